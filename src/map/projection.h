@@ -1,0 +1,19 @@
+#pragma once
+
+#include "common/records.h"
+
+namespace korvalinde {
+
+inline constexpr double mapWestLon = -11.0;
+inline constexpr double mapNorthLat = 73.0;
+inline constexpr double mapWidthDeg = 56.0;
+inline constexpr double mapHeightDeg = 43.0;
+inline constexpr int mapOriginX = 3;
+inline constexpr int mapOriginY = 2;
+
+// lon - 360 when lon is above 180, else lon.
+double WrapLongitude(double lon);
+
+MapPixel ProjectToMap(GeoPoint point, double mapScaleX, double mapScaleY);
+
+}  // namespace korvalinde

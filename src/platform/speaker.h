@@ -1,0 +1,28 @@
+#pragma once
+
+namespace korvalinde {
+
+class Host;
+class Video;
+class Keyboard;
+class EventSink;
+
+class Speaker {
+ public:
+  Speaker(Host& host, const Video& video, Keyboard& keyboard, EventSink& events);
+
+  // A square wave of `tone_hz` until StopTone; 18 Hz or less is ignored, as the
+  // old timer could not make such a tone.
+  void StartTone(int tone_hz);
+  void StopTone();
+  // Waits `pause_ms` milliseconds.
+  void Pause(int pause_ms);
+
+ private:
+  Host& host_;
+  const Video& video_;
+  Keyboard& keyboard_;
+  EventSink& events_;
+};
+
+}  // namespace korvalinde

@@ -1,0 +1,78 @@
+#pragma once
+// The video memory of the emulated PC: either a text screen of cells or a graphics
+// framebuffer of pixel values, whichever mode is in force. The console and the
+// graphics device draw into it; a host only shows it.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace korvalinde {
+
+struct TextCell {
+  std::uint8_t ch = ' ';    // CP437 code
+  std::uint8_t attr = 0x07; // bits 0-3 foreground, 4-6 background, 7 blink
+};
+
+// 0xRRGGBB for each pixel, row by row.
+struct ScreenImage {
+  int width_px = 0;
+  int height_px = 0;
+  std::vector<std::uint32_t> rgb;
+};
+
+// The standard 16-colour palette (index 0 black ... 15 white), 0xRRGGBB.
+extern const std::uint32_t kStandardPalette[16];
+
+class Video {
+ public:
+  static constexpr int kCellWidthPx = 8;
+  static constexpr int kCellHeightPx = 16;  // the 8x8 glyph doubled in height
+
+  Video();
+
+  // Text side. Modes 0 and 1 are 40 columns, 2, 3 and 7 are 80; rows 25, 43 or 50.
+  // Clears every cell to a blank with attribute 0x07.
+  void SetTextMode(int mode, int rows);
+  bool InTextMode() const { return text_mode_; }
+  int mode() const { return mode_; }  // the BIOS video mode number
+  int columns() const { return columns_; }
+  int rows() const { return rows_; }
+  TextCell& cell(int column, int row);  // 0-based
+  const TextCell& cell(int column, int row) const;
+  std::vector<TextCell>& cells() { return cells_; }
+  const std::vector<TextCell>& cells() const { return cells_; }
+
+  // Graphics side. `palette` gives the colour of each pixel value; the
+  // framebuffer is cleared to 0.
+  void SetGraphicsMode(int bios_mode, int width_px, int height_px, std::vector<std::uint32_t> palette);
+  int width_px() const { return width_px_; }
+  int height_px() const { return height_px_; }
+  std::vector<std::uint8_t>& pixels() { return pixels_; }
+  const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+  std::vector<std::uint32_t>& palette() { return palette_; }
+
+  // The screen as shown: graphics at the mode's size, text as 8x16 cells. With
+  // `blink_visible` false, characters of cells with the blink bit are hidden.
+  ScreenImage Render(bool blink_visible = true) const;
+
+  // The characters of each text row as UTF-8 (CP437 mapped to Unicode); empty in
+  // a graphics mode.
+  std::vector<std::string> TextRowsUtf8() const;
+
+ private:
+  bool text_mode_ = true;
+  int mode_ = 3;
+  int columns_ = 80;
+  int rows_ = 25;
+  std::vector<TextCell> cells_;
+  int width_px_ = 0;
+  int height_px_ = 0;
+  std::vector<std::uint8_t> pixels_;
+  std::vector<std::uint32_t> palette_;
+};
+
+// The Unicode code point of a CP437 character.
+char32_t Cp437ToUnicode(std::uint8_t code);
+
+}  // namespace korvalinde
