@@ -1,0 +1,95 @@
+#include "control/program_driver.h"
+
+#include <string_view>
+
+#include "common/rounding.h"
+#include "platform/machine.h"
+#include "platform/program_exit.h"
+
+namespace korvalinde {
+namespace {
+
+constexpr std::string_view kMoreLocatorsQuestion = "AVEZ VOUS D AUTRES LOC. ?";
+constexpr std::string_view kRedrawQuestion = "REDESSINNER 1CARTE ?";
+
+// The questions stand at design point (405, 156), x rounded.
+void AskQuestion(Graphics& graphics, const DisplayProfile& profile, std::string_view question) {
+  const int x = static_cast<int>(Round(405 * profile.unitX));
+  const int y = static_cast<int>(Trunc(156 * profile.unitY));
+  graphics.OutTextXY(x, y, question);
+}
+
+// Blanks the panel from design point (403, 60), x rounded, to the bottom-right corner,
+// and leaves the whole screen as the viewport. The map left of it keeps its paths.
+void BlankPanelArea(Graphics& graphics, const ProgramState& state) {
+  const int left = static_cast<int>(Round(403 * state.profile.unitX));
+  const int top = static_cast<int>(Trunc(60 * state.profile.unitY));
+  graphics.SetViewPort(left, top, state.largestColumn, state.largestRow, false);
+  graphics.ClearViewPort();
+  graphics.SetViewPort(0, 0, state.largestColumn, state.largestRow, false);
+}
+
+void StartUp(Machine& machine, ProgramState& /*state*/) {
+  Console& console = machine.console();
+  console.InitConsole();
+  console.ClearScreen();
+  console.ClearScreen();
+}
+
+void OpenMap(Machine& machine, ProgramState& state) {
+  Graphics& graphics = machine.graphics();
+  // Autodetect on every map cycle; the result is deliberately not checked: a failed
+  // opening shows up at the first drawing operation.
+  state.driverCode = DETECT;
+  graphics.InitGraph(state.driverCode, state.graphicsMode, "");
+  state.largestColumn = graphics.GetMaxX();
+  state.largestRow = graphics.GetMaxY();
+}
+
+// One pass of the contact loop; returns the answer to "more locators?".
+char RunContact(Machine& machine, ProgramState& state) {
+  Graphics& graphics = machine.graphics();
+  AskQuestion(graphics, state.profile, kMoreLocatorsQuestion);
+  const char answer = ReadAnswerKey(machine);
+  BlankPanelArea(graphics, state);
+  return answer;
+}
+
+void RunMapCycles(Machine& machine, ProgramState& state) {
+  do {
+    OpenMap(machine, state);
+    do {
+      state.answerKey = RunContact(machine, state);
+    } while (state.answerKey == 'J');
+    AskQuestion(machine.graphics(), state.profile, kRedrawQuestion);
+    state.answerKey = ReadAnswerKey(machine);
+  } while (state.answerKey == 'J');
+}
+
+void ShutDown(Machine& machine) {
+  machine.graphics().CloseGraph();
+  machine.console().RestoreTextMode();
+}
+
+}  // namespace
+
+char ReadAnswerKey(Machine& machine) {
+  for (;;) {
+    const int code = UpperCase(machine.keyboard().ReadKeyCode());
+    if (code == 'J' || code == 'N') return static_cast<char>(code);
+  }
+}
+
+int RunProgram(Machine& machine) {
+  ProgramState state;
+  try {
+    StartUp(machine, state);
+    RunMapCycles(machine, state);
+    ShutDown(machine);
+  } catch (const ProgramExit& exit) {
+    return exit.status;
+  }
+  return 0;
+}
+
+}  // namespace korvalinde
