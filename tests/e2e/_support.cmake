@@ -1,0 +1,9 @@
+# End-to-end tests drive the built korvalinde-replay; the helper library runs it.
+if(TARGET korvalinde-replay)
+  add_library(korvalinde_e2e_support STATIC ${CMAKE_CURRENT_LIST_DIR}/replay_run.cpp)
+  target_include_directories(korvalinde_e2e_support PUBLIC ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(korvalinde_e2e_support PUBLIC
+    KORVALINDE_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  target_link_libraries(korvalinde_e2e_support PUBLIC nlohmann_json::nlohmann_json PNG::PNG)
+
+endif()

@@ -1,0 +1,44 @@
+#pragma once
+// Runs the built korvalinde-replay in a fresh temporary directory and hands back
+// its exit status, its standard output and error, and its event log.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace korvalinde::testing {
+
+// "DL0ABC", "TEST", "JO52AH", 52.3 N, 10 E.
+inline const std::string kStationAt10E523N = "DL0ABC\r\nTEST\r\nJO52AH\r\n52.3\r\n-10\r\n\r\n";
+
+struct ReplayRun {
+  int status = -1;
+  std::string stdoutText;
+  std::string stderrText;
+  std::vector<nlohmann::json> events;  // the --log lines, in order
+  std::filesystem::path dir;           // the working directory of the run
+  std::filesystem::path screens;       // dir/screens
+
+  // The events whose "ev" is `kind`.
+  std::vector<nlohmann::json> Events(const std::string& kind) const;
+  // The first text event drawing `s`, or null.
+  std::optional<nlohmann::json> Text(const std::string& s) const;
+};
+
+struct ReplayOptions {
+  std::string adapter = "vga";
+  std::string keys;
+  std::optional<std::string> station = kStationAt10E523N;  // nullopt: no file
+  bool screens = false;
+  std::vector<std::string> extraArgs;
+};
+
+ReplayRun RunReplay(const ReplayOptions& options);
+
+// Reads a PNG into 0xRRGGBB pixels; width and height through the references.
+std::vector<unsigned> ReadPng(const std::filesystem::path& file, int& width, int& height);
+
+}  // namespace korvalinde::testing
