@@ -10,6 +10,7 @@ namespace korvalinde {
 class Host;
 class Video;
 class EventSink;
+struct TextCell;
 
 class Console {
  public:
@@ -43,6 +44,11 @@ class Console {
   int CursorY() const { return cursor_y_ - window_y1_ + 1; }
 
  private:
+  void UseWholeScreen();  // window = screen, cursor to its top-left
+  // The cell at 1-based screen position (x, y), or null when it is not on the text
+  // screen (a graphics mode, or a window left over from a wider mode).
+  TextCell* CellAt(int x, int y);
+  void ClearRow(int y);  // the window's part of screen row y
   void PutChar(std::uint8_t ch);
   void NewLine();
   void ScrollWindowUp();

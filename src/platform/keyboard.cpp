@@ -1,0 +1,49 @@
+#include "platform/keyboard.h"
+
+#include "platform/console.h"
+#include "platform/event_sink.h"
+#include "platform/host.h"
+#include "platform/program_exit.h"
+
+namespace korvalinde {
+
+Keyboard::Keyboard(Host& host, const Video& video, Console& console, EventSink& events)
+    : host_(host), video_(video), console_(console), events_(events) {}
+
+bool Keyboard::Push(KeyStroke key) {
+  if (BufferFull()) return false;
+  buffer_.push_back(key);
+  return true;
+}
+
+void Keyboard::PushBreak() { break_pending_ = true; }
+
+int Keyboard::ReadKeyCode() {
+  host_.BeforeKeyRead(video_);
+  if (pending_scan_ >= 0) {
+    const int scan_code = pending_scan_;
+    pending_scan_ = -1;
+    events_.OnKey(scan_code);
+    return scan_code;
+  }
+  while (buffer_.empty() && !break_pending_) host_.WaitForKey(video_, *this);
+  if (break_pending_) TakeBreak();
+
+  const KeyStroke key = buffer_.front();
+  buffer_.pop_front();
+  if (key.code == 0 && !key.raw) pending_scan_ = key.scan;
+  events_.OnKey(key.code);
+  return key.code;
+}
+
+// Ctrl-Break empties the type-ahead buffer, as the old system's break handler did.
+void Keyboard::TakeBreak() {
+  break_pending_ = false;
+  buffer_.clear();
+  console_.WriteStdout("^C\r\n");
+  throw ProgramExit{255};
+}
+
+int UpperCase(int code) { return (code >= 'a' && code <= 'z') ? code - 'a' + 'A' : code; }
+
+}  // namespace korvalinde

@@ -12,10 +12,12 @@ class Console;
 class EventSink;
 
 // One key as the keyboard delivers it: a character code, or code 0 and a scan code
-// for a key without a character.
+// for a key without a character. A raw stroke is exactly one code, with no scan code
+// following even when the code is 0 (a key script's `<#0>`).
 struct KeyStroke {
   std::uint8_t code = 0;
   std::uint8_t scan = 0;
+  bool raw = false;
 };
 
 // Scan codes the program relies on, and the others the hosts deliver.
@@ -46,6 +48,8 @@ class Keyboard {
   int ReadKeyCode();
 
  private:
+  [[noreturn]] void TakeBreak();
+
   Host& host_;
   const Video& video_;
   Console& console_;

@@ -1,0 +1,108 @@
+#include "platform/headless/headless_host.h"
+
+#include <cstdio>
+#include <fstream>
+#include <utility>
+
+#include "platform/headless/event_log.h"
+#include "platform/headless/png_writer.h"
+#include "platform/keyboard.h"
+#include "platform/program_exit.h"
+#include "platform/video.h"
+
+namespace korvalinde {
+namespace {
+
+bool WriteTextRows(const Video& video, const std::filesystem::path& file, std::string& error) {
+  std::ofstream out(file, std::ios::binary);
+  for (const std::string& row : video.TextRowsUtf8()) out << row << '\n';
+  out.close();
+  if (!out) {
+    error = "cannot write " + file.string();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string ScreenName(int key_read) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%04d", key_read);
+  return name;
+}
+
+HeadlessHost::HeadlessHost(HeadlessOptions options)
+    : script_(options.script.begin(), options.script.end()),
+      screens_dir_(std::move(options.screensDir)),
+      log_(options.log),
+      standard_output_(options.standardOutput) {}
+
+void HeadlessHost::BeforeKeyRead(const Video& video) {
+  ++key_reads_;
+  std::string error;
+  if (!WriteScreens(video, ScreenName(key_reads_), error)) {
+    std::fprintf(stderr, "korvalinde-replay: %s\n", error.c_str());
+    throw ProgramExit{kScreenWriteFailedStatus};
+  }
+}
+
+void HeadlessHost::WaitForKey(const Video& /*video*/, Keyboard& keyboard) {
+  if (script_.empty()) {
+    if (log_) log_->KeysExhausted();
+    throw ProgramExit{kKeysExhaustedStatus};
+  }
+  const ScriptItem item = script_.front();
+  script_.pop_front();
+  switch (item.kind) {
+    case ScriptItem::Kind::kKey:
+      keyboard.Push(item.key);
+      break;
+    case ScriptItem::Kind::kBreak:
+      keyboard.PushBreak();
+      break;
+    case ScriptItem::Kind::kClose:
+      throw ProgramExit{kWindowClosedStatus};
+  }
+}
+
+// Nobody types during a pause on the virtual clock, but a close waiting in the
+// script is taken here, as the window takes it at once.
+void HeadlessHost::Sleep(const Video& /*video*/, int pause_ms, Keyboard& /*keyboard*/) {
+  clock_ms_ += pause_ms;
+  pauses_ms_.push_back(pause_ms);
+  if (!script_.empty() && script_.front().kind == ScriptItem::Kind::kClose) {
+    script_.pop_front();
+    throw ProgramExit{kWindowClosedStatus};
+  }
+}
+
+void HeadlessHost::StartTone(int tone_hz) {
+  tones_hz_.push_back(tone_hz);
+  sounding_hz_ = tone_hz;
+}
+
+void HeadlessHost::StopTone() {
+  ++tone_stops_;
+  sounding_hz_ = 0;
+}
+
+void HeadlessHost::WriteStdout(std::string_view bytes) {
+  stdout_bytes_ += bytes;
+  if (standard_output_ == nullptr) return;
+  std::fwrite(bytes.data(), 1, bytes.size(), standard_output_);
+  std::fflush(standard_output_);
+}
+
+bool HeadlessHost::WriteFinalScreens(const Video& video, std::string& error) {
+  return WriteScreens(video, "final", error);
+}
+
+bool HeadlessHost::WriteScreens(const Video& video, const std::string& name, std::string& error) const {
+  if (screens_dir_.empty()) return true;
+  if (!WritePng(video.Render(), screens_dir_ / (name + ".png"), error)) return false;
+  if (video.InTextMode()) return WriteTextRows(video, screens_dir_ / (name + ".txt"), error);
+  return true;
+}
+
+}  // namespace korvalinde

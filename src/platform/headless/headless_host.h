@@ -1,0 +1,79 @@
+#pragma once
+// The headless host: the emulated PC without window or sound, on a virtual clock.
+// Keys come from a key script; at every key read the screen can be written as a
+// numbered PNG (and, in text mode, as text). It keeps what it is shown for tests.
+
+#include <cstdio>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/headless/key_script.h"
+#include "platform/host.h"
+
+namespace korvalinde {
+
+class EventLog;
+
+struct HeadlessOptions {
+  std::vector<ScriptItem> script;
+  // Where the screens go; none when empty. The folder must exist.
+  std::filesystem::path screensDir;
+  EventLog* log = nullptr;           // told when the key script runs out
+  std::FILE* standardOutput = stdout;  // null: program output only kept
+};
+
+class HeadlessHost : public Host {
+ public:
+  // Exit statuses of the replay's own making.
+  static constexpr int kKeysExhaustedStatus = 124;
+  static constexpr int kWindowClosedStatus = 255;
+  static constexpr int kScreenWriteFailedStatus = 2;
+
+  explicit HeadlessHost(HeadlessOptions options);
+
+  void BeforeKeyRead(const Video& video) override;
+  void WaitForKey(const Video& video, Keyboard& keyboard) override;
+  void Sleep(const Video& video, int pause_ms, Keyboard& keyboard) override;
+  void StartTone(int tone_hz) override;
+  void StopTone() override;
+  void WriteStdout(std::string_view bytes) override;
+
+  // final.png (and final.txt in text mode) into the screens folder, if there is
+  // one. Returns false and says why in `error` when a file cannot be written.
+  bool WriteFinalScreens(const Video& video, std::string& error);
+
+  // What the host was shown.
+  int keyReads() const { return key_reads_; }
+  std::int64_t clockMs() const { return clock_ms_; }
+  const std::vector<int>& tonesHz() const { return tones_hz_; }
+  int toneStops() const { return tone_stops_; }
+  int soundingHz() const { return sounding_hz_; }  // 0 when silent
+  const std::vector<int>& pausesMs() const { return pauses_ms_; }
+  const std::string& standardOutputBytes() const { return stdout_bytes_; }
+  std::size_t scriptItemsLeft() const { return script_.size(); }
+
+ private:
+  // Writes NAME.png, and NAME.txt in text mode, into the screens folder.
+  bool WriteScreens(const Video& video, const std::string& name, std::string& error) const;
+
+  std::deque<ScriptItem> script_;
+  std::filesystem::path screens_dir_;
+  EventLog* log_;
+  std::FILE* standard_output_;
+  int key_reads_ = 0;
+  std::int64_t clock_ms_ = 0;
+  std::vector<int> tones_hz_;
+  int tone_stops_ = 0;
+  int sounding_hz_ = 0;
+  std::vector<int> pauses_ms_;
+  std::string stdout_bytes_;
+};
+
+// "0001" for 1: the name of the screens of the n-th key read.
+std::string ScreenName(int key_read);
+
+}  // namespace korvalinde
