@@ -1,0 +1,321 @@
+#include "platform/sdl/sdl_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "platform/keyboard.h"
+#include "platform/program_exit.h"
+#include "platform/sdl/key_input.h"
+#include "platform/sdl/square_wave.h"
+#include "platform/video.h"
+
+namespace korvalinde {
+namespace {
+
+constexpr char kTitle[] = "KORVALINDE";
+// Twice 480 lines would not fit many screens; one and a half times does.
+constexpr int kPreferredWidthPx = 960;
+constexpr int kPreferredHeightPx = 720;
+// The colour adapters blinked at about 1.875 Hz: 267 ms on, 267 ms off.
+constexpr Uint64 kBlinkPhaseMs = 267;
+constexpr int kSampleRateHz = 48000;
+constexpr int kExitStatusOnClose = 255;
+
+std::string OneLine(const char* text) {
+  std::string line = (text != nullptr && *text != '\0') ? text : "unknown error";
+  std::replace(line.begin(), line.end(), '\n', ' ');
+  return line;
+}
+
+bool BlinkVisible(Uint64 now_ms) { return (now_ms / kBlinkPhaseMs) % 2 == 0; }
+
+Uint64 NextBlinkChange(Uint64 now_ms) { return (now_ms / kBlinkPhaseMs + 1) * kBlinkPhaseMs; }
+
+bool HasBlinkingCells(const Video& video) {
+  if (!video.InTextMode()) return false;
+  return std::any_of(video.cells().begin(), video.cells().end(),
+                     [](const TextCell& cell) { return (cell.attr & 0x80) != 0; });
+}
+
+void FillAudio(void* userdata, Uint8* stream, int len) {
+  auto* wave = static_cast<SquareWave*>(userdata);
+  wave->Fill({reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(len) / 2});
+}
+
+// The window's size at start: the preferred size, made smaller to fit the desktop.
+void InitialWindowSize(int& width_px, int& height_px) {
+  width_px = kPreferredWidthPx;
+  height_px = kPreferredHeightPx;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
+  const ViewRect fit = FitFourByThree(usable.w * 9 / 10, usable.h * 9 / 10);
+  if (fit.w > 0 && fit.w < width_px) {
+    width_px = fit.w;
+    height_px = fit.h;
+  }
+}
+
+}  // namespace
+
+ViewRect FitFourByThree(int width_px, int height_px) {
+  if (width_px <= 0 || height_px <= 0) return {};
+  ViewRect rect;
+  // Width-limited when the output is at most 4:3, else height-limited.
+  if (static_cast<long long>(width_px) * 3 <= static_cast<long long>(height_px) * 4) {
+    rect.w = width_px;
+    rect.h = std::max(1, width_px * 3 / 4);
+  } else {
+    rect.h = height_px;
+    rect.w = std::max(1, height_px * 4 / 3);
+  }
+  rect.x = (width_px - rect.w) / 2;
+  rect.y = (height_px - rect.h) / 2;
+  return rect;
+}
+
+struct SdlHost::Devices {
+  enum class Stop { kDeadline, kKey, kClose };
+  enum class Happening { kNothing, kKey, kClose };
+
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int texture_width_px = 0;
+  int texture_height_px = 0;
+  SDL_AudioDeviceID audio = 0;
+  SquareWave wave{kSampleRateHz};
+  bool shown_blink_visible = true;
+
+  ~Devices() {
+    if (audio != 0) SDL_CloseAudioDevice(audio);
+    if (texture != nullptr) SDL_DestroyTexture(texture);
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    if (window != nullptr) SDL_DestroyWindow(window);
+    SDL_Quit();
+  }
+
+  bool OpenWindow(std::string& error) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    int width_px = 0, height_px = 0;
+    InitialWindowSize(width_px, height_px);
+    window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_px, height_px,
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window == nullptr) {
+      error = OneLine(SDL_GetError());
+      return false;
+    }
+    renderer = SDL_CreateRenderer(window, -1, 0);
+    if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer == nullptr) {
+      error = OneLine(SDL_GetError());
+      return false;
+    }
+    return true;
+  }
+
+  // No audio device only means no sound.
+  void OpenAudio() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    SDL_AudioSpec wanted{};
+    wanted.freq = kSampleRateHz;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 1;
+    wanted.samples = 512;  // about 11 ms, short enough for the pauses between tones
+    wanted.callback = FillAudio;
+    wanted.userdata = &wave;
+    SDL_AudioSpec obtained{};
+    // No changes allowed: SDL converts to what the device takes, so the wave's
+    // sample rate holds.
+    audio = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (audio != 0) SDL_PauseAudioDevice(audio, 0);
+  }
+
+  void EnsureTexture(int width_px, int height_px) {
+    if (texture != nullptr && width_px == texture_width_px && height_px == texture_height_px) return;
+    if (texture != nullptr) SDL_DestroyTexture(texture);
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width_px,
+                                height_px);
+    texture_width_px = texture != nullptr ? width_px : 0;
+    texture_height_px = texture != nullptr ? height_px : 0;
+  }
+
+  void Present(const Video& video) {
+    shown_blink_visible = BlinkVisible(SDL_GetTicks64());
+    const ScreenImage image = video.Render(shown_blink_visible);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    if (image.width_px > 0 && image.height_px > 0) {
+      EnsureTexture(image.width_px, image.height_px);
+      if (texture != nullptr) {
+        // 0xRRGGBB words are exactly SDL's RGB888 layout.
+        SDL_UpdateTexture(texture, nullptr, image.rgb.data(), image.width_px * 4);
+        int output_w = 0, output_h = 0;
+        SDL_GetRendererOutputSize(renderer, &output_w, &output_h);
+        const ViewRect fit = FitFourByThree(output_w, output_h);
+        const SDL_Rect target{fit.x, fit.y, fit.w, fit.h};
+        SDL_RenderCopy(renderer, texture, nullptr, &target);
+      }
+    }
+    SDL_RenderPresent(renderer);
+  }
+
+  void ToggleFullScreen() {
+    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+
+  // Keys go into `keyboard`; without one (the report screen) they are only noticed.
+  Happening TakeKeyDown(const SDL_KeyboardEvent& event, Keyboard* keyboard, const Video& video) {
+    const KeyAction action = TranslateKeyDown(event.keysym);
+    switch (action.kind) {
+      case KeyAction::kNone:
+        return Happening::kNothing;
+      case KeyAction::kToggleFullScreen:
+        if (event.repeat == 0) {
+          ToggleFullScreen();
+          Present(video);
+        }
+        return Happening::kNothing;
+      case KeyAction::kBreak:
+        if (keyboard != nullptr) keyboard->PushBreak();
+        return Happening::kKey;
+      case KeyAction::kKey:
+        // A full type-ahead buffer drops the key, as the old PC did.
+        if (keyboard != nullptr) keyboard->Push(action.key);
+        return Happening::kKey;
+    }
+    return Happening::kNothing;
+  }
+
+  Happening TakeText(const char* text, Keyboard* keyboard) {
+    const std::vector<std::uint8_t> codes = TextInputToCp437(text);
+    if (keyboard != nullptr) {
+      for (std::uint8_t code : codes) keyboard->Push(KeyStroke{code, 0});
+    }
+    return codes.empty() ? Happening::kNothing : Happening::kKey;
+  }
+
+  Happening TakeEvent(const SDL_Event& event, Keyboard* keyboard, const Video& video) {
+    switch (event.type) {
+      case SDL_QUIT:
+        return Happening::kClose;
+      case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+          case SDL_WINDOWEVENT_CLOSE:
+            return Happening::kClose;
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_RESTORED:
+            Present(video);
+            return Happening::kNothing;
+          default:
+            return Happening::kNothing;
+        }
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        Present(video);
+        return Happening::kNothing;
+      case SDL_KEYDOWN:
+        return TakeKeyDown(event.key, keyboard, video);
+      case SDL_TEXTINPUT:
+        return TakeText(event.text.text, keyboard);
+      default:
+        return Happening::kNothing;
+    }
+  }
+
+  // How long the next event wait may last: until `deadline_ms` (0: none) and, while
+  // something blinks, until the blink changes; -1 for no limit.
+  static int WaitTimeoutMs(Uint64 now_ms, Uint64 deadline_ms, bool blinking) {
+    Uint64 until = 0;
+    if (deadline_ms != 0) until = deadline_ms;
+    if (blinking) {
+      const Uint64 change = NextBlinkChange(now_ms);
+      until = until == 0 ? change : std::min(until, change);
+    }
+    if (until == 0) return -1;
+    return until <= now_ms ? 0 : static_cast<int>(until - now_ms);
+  }
+
+  // Shows `video` and blocks in SDL's event wait until a key came (when
+  // `until_key`), the deadline passed, or the window was closed.
+  Stop WaitForEvents(const Video& video, Keyboard* keyboard, Uint64 deadline_ms, bool until_key) {
+    Present(video);
+    const bool blinking = HasBlinkingCells(video);
+    for (;;) {
+      const int timeout_ms = WaitTimeoutMs(SDL_GetTicks64(), deadline_ms, blinking);
+      SDL_Event event;
+      const bool got = timeout_ms < 0 ? SDL_WaitEvent(&event) != 0 : SDL_WaitEventTimeout(&event, timeout_ms) != 0;
+      if (got) {
+        const Happening happening = TakeEvent(event, keyboard, video);
+        if (happening == Happening::kClose) return Stop::kClose;
+        if (happening == Happening::kKey && until_key) return Stop::kKey;
+      }
+      const Uint64 now_ms = SDL_GetTicks64();
+      if (blinking && BlinkVisible(now_ms) != shown_blink_visible) Present(video);
+      if (deadline_ms != 0 && now_ms >= deadline_ms) return Stop::kDeadline;
+    }
+  }
+};
+
+std::unique_ptr<SdlHost> SdlHost::Open(std::string& error) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = OneLine(SDL_GetError());
+    SDL_Quit();
+    return nullptr;
+  }
+  auto devices = std::make_unique<Devices>();
+  if (!devices->OpenWindow(error)) return nullptr;
+  devices->OpenAudio();
+  // A program that spends its life waiting for keys should not keep the monitor awake.
+  SDL_EnableScreenSaver();
+  SDL_StartTextInput();
+  return std::unique_ptr<SdlHost>(new SdlHost(std::move(devices)));
+}
+
+SdlHost::SdlHost(std::unique_ptr<Devices> devices) : devices_(std::move(devices)) {}
+
+SdlHost::~SdlHost() = default;
+
+// Keys typed ahead are read without a wait, and the screen is shown at the next
+// wait, so there is nothing to do here.
+void SdlHost::BeforeKeyRead(const Video& /*video*/) {}
+
+void SdlHost::WaitForKey(const Video& video, Keyboard& keyboard) {
+  if (devices_->WaitForEvents(video, &keyboard, 0, true) == Devices::Stop::kClose) {
+    throw ProgramExit{kExitStatusOnClose};
+  }
+}
+
+void SdlHost::Sleep(const Video& video, int pause_ms, Keyboard& keyboard) {
+  // A deadline of 0 would mean none; SDL's clock is past 0 once SDL runs.
+  const Uint64 deadline_ms = SDL_GetTicks64() + static_cast<Uint64>(std::max(pause_ms, 0));
+  if (devices_->WaitForEvents(video, &keyboard, std::max<Uint64>(deadline_ms, 1), false) ==
+      Devices::Stop::kClose) {
+    throw ProgramExit{kExitStatusOnClose};
+  }
+}
+
+void SdlHost::StartTone(int tone_hz) { devices_->wave.SetTone(tone_hz); }
+
+void SdlHost::StopTone() { devices_->wave.SetTone(0); }
+
+void SdlHost::WriteStdout(std::string_view bytes) {
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  std::fflush(stdout);
+}
+
+void SdlHost::ShowUntilKeyOrClose(const Video& video) {
+  devices_->wave.SetTone(0);
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
+  devices_->WaitForEvents(video, nullptr, 0, true);
+}
+
+bool SdlHost::HasSound() const { return devices_->audio != 0; }
+
+}  // namespace korvalinde
