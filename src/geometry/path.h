@@ -7,7 +7,23 @@ namespace korvalinde {
 double DegToRad(double degrees);
 int Sign(double x);
 
-// Great-circle distance and antenna bearing from `home` to `target`.
+// The angles on the way from two positions to a path, in radians.
+struct PathSteps {
+  double deltaPrime = 0.0;   // longitude difference from home westward to the target, 0 to 2 pi
+  double cosCentral = 0.0;   // X, cosine of the central angle
+  double central = 0.0;      // c, the central angle, 0 to pi
+  double cosBearing = 0.0;   // Y, cosine of the bearing
+  double bearingSide = 0.0;  // A, the bearing from north on either side, 0 to pi
+  double fullCircle = 0.0;   // B2, the bearing clockwise from north, 0 to 2 pi
+};
+
+// The steps of the path computation from `home` to `target`. Never fails: where
+// an angle is undefined (coincident or antipodal positions, a pole, rounding past
+// a cosine of 1) it takes the value the neighbouring positions tend to.
+PathSteps ComputePathSteps(GeoPoint home, GeoPoint target);
+
+// Great-circle distance and antenna bearing from `home` to `target`: a distance
+// of 0 to 20000 km and a whole bearing of 0 to 360 for any finite positions.
 PathResult ComputePath(GeoPoint home, GeoPoint target);
 
 }  // namespace korvalinde

@@ -1,0 +1,119 @@
+#include "station/station_reader.h"
+
+#include <charconv>
+#include <system_error>
+
+#include "station/station_file.h"
+
+namespace korvalinde {
+namespace {
+
+constexpr char kCr = '\r';
+constexpr char kLf = '\n';
+constexpr char kCtrlZ = 26;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::size_t SkipDigits(std::string_view s, std::size_t i) {
+  while (i < s.size() && IsDigit(s[i])) ++i;
+  return i;
+}
+
+// Sign, digits with an optional point (at least one digit on either side), an
+// optional exponent; nothing before or after.
+bool IsDecimalNumber(std::string_view s) {
+  std::size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  const std::size_t integer_end = SkipDigits(s, i);
+  std::size_t mantissa_digits = integer_end - i;
+  i = integer_end;
+  if (i < s.size() && s[i] == '.') {
+    const std::size_t fraction_end = SkipDigits(s, i + 1);
+    mantissa_digits += fraction_end - (i + 1);
+    i = fraction_end;
+  }
+  if (mantissa_digits == 0) return false;
+  if (i < s.size() && (s[i] == 'E' || s[i] == 'e')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    const std::size_t exponent_end = SkipDigits(s, i);
+    if (exponent_end == i) return false;
+    i = exponent_end;
+  }
+  return i == s.size();
+}
+
+// The file counts longitudes West positive, East negative; the program holds them
+// in degrees East, a West longitude W as 360 - W. So 0 becomes 360, not 0.
+double LongitudeEast(double file_value) { return file_value < 0 ? -file_value : 360 - file_value; }
+
+}  // namespace
+
+double StationFieldNumber(std::string_view field) {
+  const std::size_t start = field.find_first_not_of(' ');
+  if (start == std::string_view::npos) return 0.0;
+  std::string_view number = field.substr(start);
+  if (!IsDecimalNumber(number)) return 0.0;
+  if (number.front() == '+') number.remove_prefix(1);
+  double value = 0.0;
+  const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (result.ec != std::errc{} || result.ptr != number.data() + number.size()) return 0.0;
+  return value;
+}
+
+bool StationReader::Feed(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size() && phase_ != Phase::kDone;) {
+    if (bytes[i] == kCtrlZ) {
+      phase_ = Phase::kDone;
+      break;
+    }
+    if (Take(bytes[i])) ++i;
+  }
+  return phase_ != Phase::kDone;
+}
+
+bool StationReader::Take(char byte) {
+  switch (phase_) {
+    case Phase::kField:
+      if (byte == kCr) {
+        EndLine();
+        return true;
+      }
+      fields_[static_cast<std::size_t>(line_)].push_back(byte);
+      if (fields_[static_cast<std::size_t>(line_)].size() == kFieldWidths[static_cast<std::size_t>(line_)]) {
+        phase_ = Phase::kSkipRest;
+      }
+      return true;
+    case Phase::kSkipRest:
+      if (byte == kCr) EndLine();
+      return true;
+    case Phase::kAfterCr:
+      phase_ = Phase::kField;
+      return byte == kLf;
+    case Phase::kDone:
+      break;
+  }
+  return true;
+}
+
+void StationReader::EndLine() {
+  ++line_;
+  // The line end of line 6 is the last byte read: its LF, if any, is left unread.
+  phase_ = line_ == kLineCount ? Phase::kDone : Phase::kAfterCr;
+}
+
+HomeStation StationReader::Finish() const {
+  HomeStation home;
+  home.locatorText = fields_[2];
+  home.position.latitude = StationFieldNumber(fields_[3]);
+  home.position.longitude = LongitudeEast(StationFieldNumber(fields_[4]));
+  return home;
+}
+
+HomeStation ReadStationText(std::string_view text) {
+  StationReader reader;
+  reader.Feed(text);
+  return reader.Finish();
+}
+
+}  // namespace korvalinde

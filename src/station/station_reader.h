@@ -1,0 +1,50 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "common/records.h"
+
+namespace korvalinde {
+
+// Reads the six lines of STATION.DAT from a byte stream fed in chunks of any
+// size, keeping no more than the current line's field. Lines end with CR LF or a
+// CR alone (a LF alone is an ordinary character); Ctrl-Z or the end of the
+// stream ends the text; from each line only its field is kept, the rest skipped.
+class StationReader {
+ public:
+  static constexpr int kLineCount = 6;
+  static constexpr std::array<std::size_t, kLineCount> kFieldWidths = {6, 10, 6, 6, 6, 6};
+
+  // Takes the next bytes of the stream. Returns false once the text is over
+  // (after line 6 or at Ctrl-Z): the rest of the stream need not be read.
+  bool Feed(std::string_view bytes);
+
+  // The line being read, 1 to 6, or 7 once the text is over.
+  int CurrentLine() const { return line_ + 1; }
+
+  // At the end of the stream: the station from the fields read so far, missing
+  // lines as empty fields.
+  HomeStation Finish() const;
+
+  // The field of `line` (1 to 6) as read so far.
+  const std::string& Field(int line) const { return fields_[static_cast<std::size_t>(line - 1)]; }
+
+ private:
+  enum class Phase { kField, kSkipRest, kAfterCr, kDone };
+
+  // Returns false when `byte` was not used and must be given to the next line.
+  bool Take(char byte);
+  void EndLine();
+
+  Phase phase_ = Phase::kField;
+  int line_ = 0;  // 0-based
+  std::array<std::string, kLineCount> fields_;
+};
+
+// The station from a whole text at once.
+HomeStation ReadStationText(std::string_view text);
+
+}  // namespace korvalinde
