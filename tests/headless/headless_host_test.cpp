@@ -1,0 +1,267 @@
+// The headless host under small programs run on a Machine: the key script, the
+// virtual clock, the ways a run ends, and the screens written at every key read.
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/headless/event_log.h"
+#include "platform/headless/headless_host.h"
+#include "platform/headless/png_writer.h"
+#include "platform/machine.h"
+#include "platform/program_exit.h"
+
+namespace korvalinde::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Png {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> rgb;
+  std::uint32_t At(int x, int y) const { return rgb[static_cast<std::size_t>(y * width + x)]; }
+};
+
+Png ReadPng(const fs::path& file) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, file.c_str()) == 0) {
+    ADD_FAILURE() << "cannot read " << file;
+    return {};
+  }
+  image.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> bytes(PNG_IMAGE_SIZE(image));
+  EXPECT_NE(png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr), 0) << file;
+  Png png{static_cast<int>(image.width), static_cast<int>(image.height), {}};
+  for (std::size_t i = 0; i + 2 < bytes.size(); i += 3) {
+    png.rgb.push_back((std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8) | bytes[i + 2]);
+  }
+  return png;
+}
+
+std::vector<std::string> ReadLines(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+using Program = std::function<void(Machine&)>;
+
+class HeadlessHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "korvalinde-headless-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // Runs `program` on a Machine in text mode 3 as the replay would; returns the
+  // exit status.
+  int Run(const std::string& keys, const Program& program, bool with_screens = false,
+          MachineConfig config = {}) {
+    const KeyScript script = ParseKeyScript(keys);
+    EXPECT_TRUE(script.ok()) << script.error;
+    host = std::make_unique<HeadlessHost>(HeadlessOptions{.script = script.items,
+                                                          .screensDir = with_screens ? dir : fs::path(),
+                                                          .log = &log,
+                                                          .standardOutput = nullptr});
+    machine = std::make_unique<Machine>(*host, config, &log);
+    int status = 0;
+    try {
+      machine->console().InitConsole();
+      program(*machine);
+    } catch (const ProgramExit& exit) {
+      status = exit.status;
+    }
+    return status;
+  }
+
+  std::vector<std::string> LoggedKinds() const {
+    std::vector<std::string> kinds;
+    std::istringstream lines(log_text.str());
+    for (std::string line; std::getline(lines, line);) kinds.push_back(nlohmann::json::parse(line)["ev"]);
+    return kinds;
+  }
+
+  fs::path dir;
+  std::ostringstream log_text;
+  EventLog log{log_text};
+  std::unique_ptr<HeadlessHost> host;
+  std::unique_ptr<Machine> machine;
+};
+
+void ReadForever(Machine& m) {
+  for (;;) m.keyboard().ReadKeyCode();
+}
+
+TEST_F(HeadlessHostTest, AnExhaustedScriptEndsTheRunWith124AfterTheWaitsScreen) {
+  const int status = Run("ab", ReadForever, true);
+  EXPECT_EQ(status, 124);
+  EXPECT_EQ(host->keyReads(), 3);
+  EXPECT_EQ(LoggedKinds(), (std::vector<std::string>{"key", "key", "keys-exhausted"}));
+  EXPECT_TRUE(fs::exists(dir / "0003.png"));
+  EXPECT_TRUE(fs::exists(dir / "0003.txt"));
+  EXPECT_FALSE(fs::exists(dir / "0004.png"));
+}
+
+TEST_F(HeadlessHostTest, CloseAtAKeyReadEndsTheRunWith255) {
+  std::vector<int> codes;
+  const int status = Run("a<Close>b", [&](Machine& m) {
+    for (;;) codes.push_back(m.keyboard().ReadKeyCode());
+  });
+  EXPECT_EQ(status, 255);
+  EXPECT_EQ(codes, std::vector<int>{'a'});
+  EXPECT_EQ(host->scriptItemsLeft(), 1u);
+  EXPECT_TRUE(host->standardOutputBytes().empty()) << "closing is not Ctrl-Break";
+}
+
+TEST_F(HeadlessHostTest, CloseIsTakenAtThePauseItWaitsFor) {
+  int pauses_done = 0;
+  const int status = Run("<Close>", [&](Machine& m) {
+    m.speaker().Pause(30);
+    ++pauses_done;
+  });
+  EXPECT_EQ(status, 255);
+  EXPECT_EQ(pauses_done, 0);
+}
+
+TEST_F(HeadlessHostTest, APauseLeavesKeysForTheNextReadAndRunsOnTheVirtualClock) {
+  int code = -1;
+  const int status = Run("x<Close>", [&](Machine& m) {
+    m.speaker().StartTone(1200);
+    m.speaker().Pause(30);
+    m.speaker().StopTone();
+    m.speaker().StartTone(10);
+    m.speaker().Pause(250);
+    code = m.keyboard().ReadKeyCode();
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(code, 'x');
+  EXPECT_EQ(host->clockMs(), 280);
+  EXPECT_EQ(host->pausesMs(), (std::vector<int>{30, 250}));
+  EXPECT_EQ(host->tonesHz(), std::vector<int>{1200});
+  EXPECT_EQ(host->toneStops(), 1);
+  EXPECT_EQ(host->soundingHz(), 0);
+  EXPECT_EQ(LoggedKinds(), (std::vector<std::string>{"tone", "pause", "notone", "pause", "key"}));
+}
+
+TEST_F(HeadlessHostTest, BreakWritesCaretCToStandardOutputAndEndsWith255) {
+  const int status = Run("<Break>", ReadForever);
+  EXPECT_EQ(status, 255);
+  EXPECT_EQ(host->standardOutputBytes(), "^C\r\n");
+  EXPECT_EQ(machine->video().cell(0, 0).ch, '^');
+}
+
+TEST_F(HeadlessHostTest, ScreensAreNumberedFromOneAndShowTheScreenBeforeEachRead) {
+  const int status = Run("xy", [](Machine& m) {
+    m.console().WriteText("ONE");
+    m.keyboard().ReadKeyCode();
+    m.console().WriteText(" TWO");
+    m.keyboard().ReadKeyCode();
+  }, true);
+  ASSERT_EQ(status, 0);
+  std::string error;
+  ASSERT_TRUE(host->WriteFinalScreens(machine->video(), error)) << error;
+
+  EXPECT_FALSE(fs::exists(dir / "0000.png"));
+  const std::vector<std::string> first = ReadLines(dir / "0001.txt");
+  const std::vector<std::string> second = ReadLines(dir / "0002.txt");
+  ASSERT_EQ(first.size(), 25u);
+  ASSERT_EQ(second.size(), 25u);
+  EXPECT_EQ(first[0], "ONE" + std::string(77, ' '));
+  EXPECT_EQ(second[0], "ONE TWO" + std::string(73, ' '));
+  EXPECT_EQ(ReadLines(dir / "final.txt"), second);
+  EXPECT_FALSE(fs::exists(dir / "0003.png"));
+}
+
+TEST_F(HeadlessHostTest, TextScreensAreRenderedAtEightBySixteenPixelsPerCell) {
+  struct Case {
+    int mode, rows, width, height;
+  };
+  for (const Case c : {Case{3, 25, 640, 400}, Case{1, 25, 320, 400}, Case{3, 50, 640, 800}, Case{7, 43, 640, 688}}) {
+    const int status = Run("", [](Machine& m) {
+      m.console().SetTextAttribute(0x1F);
+      m.console().ClearScreen();
+      m.keyboard().ReadKeyCode();
+    }, true, {.adapter = VGA, .videoMode = c.mode, .textRows = c.rows});
+    ASSERT_EQ(status, 124);
+    const Png png = ReadPng(dir / "0001.png");
+    EXPECT_EQ(png.width, c.width) << c.mode << "/" << c.rows;
+    EXPECT_EQ(png.height, c.height) << c.mode << "/" << c.rows;
+    if (c.mode != 7 && !png.rgb.empty()) {
+      EXPECT_EQ(png.At(0, 0), kStandardPalette[1]) << "blue background";
+      EXPECT_EQ(png.At(c.width - 1, c.height - 1), kStandardPalette[1]);
+    }
+  }
+}
+
+TEST_F(HeadlessHostTest, TextRowsAreWrittenAsUtf8) {
+  const int status = Run("", [](Machine& m) {
+    m.console().WriteText("\xC9\xCD\xBB \x84");
+    m.keyboard().ReadKeyCode();
+  }, true, {.adapter = VGA, .videoMode = 1, .textRows = 25});
+  ASSERT_EQ(status, 124);
+  const std::vector<std::string> rows = ReadLines(dir / "0001.txt");
+  ASSERT_EQ(rows.size(), 25u);
+  EXPECT_EQ(rows[0], "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 \xC3\xA4" + std::string(35, ' '));  // ╔═╗ ä
+}
+
+TEST_F(HeadlessHostTest, AGraphicsScreenIsWrittenAtTheModesSizeWithoutText) {
+  ASSERT_EQ(Run("", [](Machine&) {}, true), 0);
+  Video& video = machine->video();
+  video.SetGraphicsMode(0x10, 640, 350, std::vector<std::uint32_t>(std::begin(kStandardPalette), std::end(kStandardPalette)));
+  video.pixels()[static_cast<std::size_t>(10 * 640 + 20)] = 14;
+
+  std::string error;
+  ASSERT_TRUE(host->WriteFinalScreens(video, error)) << error;
+  const Png png = ReadPng(dir / "final.png");
+  ASSERT_EQ(png.width, 640);
+  ASSERT_EQ(png.height, 350);
+  EXPECT_EQ(png.At(20, 10), kStandardPalette[14]);
+  EXPECT_EQ(png.At(21, 10), kStandardPalette[0]);
+  EXPECT_FALSE(fs::exists(dir / "final.txt"));
+}
+
+TEST_F(HeadlessHostTest, AScreenThatCannotBeWrittenEndsTheRun) {
+  const fs::path gone = dir / "gone";
+  host = std::make_unique<HeadlessHost>(HeadlessOptions{.script = {}, .screensDir = gone, .standardOutput = nullptr});
+  Machine m(*host, {});
+  m.console().InitConsole();
+  try {
+    m.keyboard().ReadKeyCode();
+    FAIL() << "the read went on without its screen";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.status, HeadlessHost::kScreenWriteFailedStatus);
+  }
+}
+
+TEST(PngWriter, ReportsWhyAFileCannotBeWritten) {
+  const ScreenImage image{2, 1, {0xFF0000, 0x00FF00}};
+  std::string error;
+  EXPECT_FALSE(WritePng(image, "/nonexistent-folder/x.png", error));
+  EXPECT_NE(error.find("/nonexistent-folder/x.png"), std::string::npos) << error;
+
+  error.clear();
+  EXPECT_FALSE(WritePng(ScreenImage{2, 2, {0}}, "unused.png", error)) << "pixels missing";
+  EXPECT_FALSE(error.empty());
+}
+
+TEST(ScreenName, HasFourDigits) {
+  EXPECT_EQ(ScreenName(1), "0001");
+  EXPECT_EQ(ScreenName(42), "0042");
+  EXPECT_EQ(ScreenName(12345), "12345");
+}
+
+}  // namespace
+}  // namespace korvalinde::testing

@@ -1,0 +1,199 @@
+// The keyboard, the speaker and the wiring of the Machine.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "headless/fakes.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/program_exit.h"
+#include "platform/speaker.h"
+#include "platform/video.h"
+
+namespace korvalinde::testing {
+namespace {
+
+class KeyboardTest : public ::testing::Test {
+ protected:
+  KeyboardTest() {
+    video.SetTextMode(3, 25);
+    console.InitConsole();
+  }
+
+  std::vector<int> ReadCodes(int count) {
+    std::vector<int> codes;
+    for (int i = 0; i < count; ++i) codes.push_back(keyboard.ReadKeyCode());
+    return codes;
+  }
+
+  int Count(const std::string& call) const { return static_cast<int>(std::count(calls.begin(), calls.end(), call)); }
+
+  CallLog calls;
+  RecordingHost host{calls};
+  RecordingEvents events{calls};
+  Video video;
+  Console console{host, video, events};
+  Keyboard keyboard{host, video, console, events};
+};
+
+TEST_F(KeyboardTest, CharacterKeysGiveTheirCodeAndOtherKeysZeroThenTheScanCode) {
+  ASSERT_TRUE(keyboard.Push({'a', 30}));
+  ASSERT_TRUE(keyboard.Push({0, scan::kLeft}));
+  ASSERT_TRUE(keyboard.Push({13, 28}));
+  calls.clear();
+
+  EXPECT_EQ(ReadCodes(4), (std::vector<int>{'a', 0, scan::kLeft, 13}));
+  EXPECT_EQ(calls, (CallLog{"host.BeforeKeyRead", "key 97", "host.BeforeKeyRead", "key 0",
+                            "host.BeforeKeyRead", "key 75", "host.BeforeKeyRead", "key 13"}))
+      << "every read is shown to the host, even the scan code that needs no wait";
+}
+
+TEST_F(KeyboardTest, WaitsForTheHostOnlyWhenNothingIsBuffered) {
+  host.onWait = [](Keyboard& k) { k.Push({'x', 0}); };
+  ASSERT_TRUE(keyboard.Push({'a', 0}));
+  calls.clear();
+
+  EXPECT_EQ(ReadCodes(2), (std::vector<int>{'a', 'x'}));
+  EXPECT_EQ(Count("host.WaitForKey"), 1);
+}
+
+TEST_F(KeyboardTest, APendingScanCodeIsReturnedWithoutWaiting) {
+  host.onWait = [](Keyboard& k) { k.Push({0, scan::kDelete}); };
+  EXPECT_EQ(keyboard.ReadKeyCode(), 0);
+  host.onWait = nullptr;  // a second wait would throw
+  EXPECT_EQ(keyboard.ReadKeyCode(), scan::kDelete);
+}
+
+TEST_F(KeyboardTest, ARawZeroIsOneCodeWithNoScanCodeBehindIt) {
+  ASSERT_TRUE(keyboard.Push({0, 0, true}));
+  ASSERT_TRUE(keyboard.Push({'n', 0}));
+  EXPECT_EQ(ReadCodes(2), (std::vector<int>{0, 'n'}));
+}
+
+TEST_F(KeyboardTest, TheBufferHoldsFifteenKeysAndDropsTheRest) {
+  for (int i = 0; i < 15; ++i) ASSERT_TRUE(keyboard.Push({static_cast<std::uint8_t>('a' + i), 0})) << i;
+  EXPECT_TRUE(keyboard.BufferFull());
+  EXPECT_FALSE(keyboard.Push({'z', 0}));
+  EXPECT_EQ(keyboard.Buffered(), 15u);
+
+  std::vector<int> expected;
+  for (int i = 0; i < 15; ++i) expected.push_back('a' + i);
+  EXPECT_EQ(ReadCodes(15), expected);
+  host.onWait = [](Keyboard& k) { k.Push({'!', 0}); };
+  EXPECT_EQ(keyboard.ReadKeyCode(), '!') << "the dropped key never arrives";
+}
+
+TEST_F(KeyboardTest, BreakBeatsBufferedKeysWritesCaretCAndEndsWith255) {
+  ASSERT_TRUE(keyboard.Push({'x', 0}));
+  ASSERT_TRUE(keyboard.Push({'y', 0}));
+  keyboard.PushBreak();
+  console.MoveCursor(3, 4);
+  calls.clear();
+
+  try {
+    keyboard.ReadKeyCode();
+    FAIL() << "Ctrl-Break did not end the program";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.status, 255);
+  }
+  EXPECT_EQ(calls, (CallLog{"host.BeforeKeyRead", "host.WriteStdout ^C\r\n", "stdout ^C\r\n"}));
+  EXPECT_EQ(keyboard.Buffered(), 0u);
+  EXPECT_EQ(video.cell(2, 3).ch, '^');
+  EXPECT_EQ(video.cell(3, 3).ch, 'C');
+  EXPECT_EQ(console.CursorX(), 1);
+  EXPECT_EQ(console.CursorY(), 5);
+}
+
+TEST_F(KeyboardTest, BreakArrivingDuringTheWaitEndsTheRead) {
+  host.onWait = [](Keyboard& k) { k.PushBreak(); };
+  EXPECT_THROW(keyboard.ReadKeyCode(), ProgramExit);
+  EXPECT_EQ(Count("host.WriteStdout ^C\r\n"), 1);
+}
+
+TEST(UpperCase, ChangesOnlyLowerCaseLetters) {
+  const std::pair<int, int> cases[] = {{'a', 'A'}, {'j', 'J'}, {'n', 'N'}, {'z', 'Z'}, {'A', 'A'},
+                                       {'`', '`'}, {'{', '{'}, {0, 0},     {'5', '5'}, {0x84, 0x84},
+                                       {0xE1, 0xE1}};
+  for (const auto& [code, expected] : cases) EXPECT_EQ(UpperCase(code), expected) << code;
+}
+
+class SpeakerTest : public KeyboardTest {
+ protected:
+  Speaker speaker{host, video, keyboard, events};
+};
+
+TEST_F(SpeakerTest, TonesOf18HzOrLessAreIgnored) {
+  calls.clear();
+  for (const int hz : {-5, 0, 1, 18}) speaker.StartTone(hz);
+  EXPECT_TRUE(calls.empty());
+  speaker.StartTone(19);
+  speaker.StartTone(1000);
+  speaker.StopTone();
+  EXPECT_EQ(calls, (CallLog{"host.StartTone 19", "tone 19", "host.StartTone 1000", "tone 1000",
+                            "host.StopTone", "notone"}));
+}
+
+TEST_F(SpeakerTest, PauseIsLoggedThenSlept) {
+  calls.clear();
+  speaker.Pause(30);
+  EXPECT_EQ(calls, (CallLog{"pause 30", "host.Sleep 30"}));
+}
+
+struct MachineCase {
+  int videoMode;
+  int textRows;
+  bool text;
+  int columnsOrWidth;
+  int rowsOrHeight;
+};
+
+TEST(Machine, StartsInTheConfiguredVideoModeWithoutEvents) {
+  const MachineCase cases[] = {
+      {3, 25, true, 80, 25},   {1, 43, true, 40, 43},  {0, 50, true, 40, 50},
+      {7, 25, true, 80, 25},   {2, 50, true, 80, 50},  {4, 25, false, 320, 200},
+      {6, 25, false, 640, 200}, {0x0D, 25, false, 320, 200}, {0x10, 25, false, 640, 350},
+      {0x12, 25, false, 640, 480}, {0x13, 25, false, 320, 200}, {0x55, 25, false, 640, 480},
+  };
+  for (const MachineCase& c : cases) {
+    CallLog calls;
+    RecordingHost host{calls};
+    RecordingEvents events{calls};
+    Machine machine(host, {.adapter = VGA, .videoMode = c.videoMode, .textRows = c.textRows}, &events);
+    const Video& video = machine.video();
+    EXPECT_EQ(video.mode(), c.videoMode);
+    EXPECT_EQ(video.InTextMode(), c.text) << c.videoMode;
+    EXPECT_EQ(c.text ? video.columns() : video.width_px(), c.columnsOrWidth) << c.videoMode;
+    EXPECT_EQ(c.text ? video.rows() : video.height_px(), c.rowsOrHeight) << c.videoMode;
+    EXPECT_TRUE(calls.empty()) << c.videoMode;
+    EXPECT_EQ(&machine.events(), &events);
+  }
+}
+
+TEST(Machine, WiresItsDevicesToOneHostAndSink) {
+  CallLog calls;
+  RecordingHost host{calls};
+  RecordingEvents events{calls};
+  Machine machine(host, {.adapter = VGA, .videoMode = 0x12, .textRows = 25}, &events);
+  host.onWait = [](Keyboard& k) { k.Push({'q', 0}); };
+
+  machine.console().InitConsole();
+  EXPECT_EQ(machine.keyboard().ReadKeyCode(), 'q');
+  machine.speaker().StartTone(440);
+  EXPECT_EQ(calls, (CallLog{"textmode 3 25", "host.BeforeKeyRead", "host.WaitForKey", "key 113",
+                            "host.StartTone 440", "tone 440"}));
+}
+
+TEST(Machine, RunsWithoutASink) {
+  CallLog calls;
+  RecordingHost host{calls};
+  Machine machine(host, {});
+  machine.console().InitConsole();
+  machine.speaker().Pause(5);
+  EXPECT_EQ(calls, (CallLog{"host.Sleep 5"}));
+}
+
+}  // namespace
+}  // namespace korvalinde::testing
