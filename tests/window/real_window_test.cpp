@@ -1,0 +1,411 @@
+// The korvalinde program in a real X window: an Xvfb server of its own, keys typed
+// with xdotool, the window's pixels read back, and the program's CPU time while it
+// waits for a key.
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace korvalinde {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// The dialogue typed into the window, as xdotool key names. kLookHere marks the
+// point where the test waits until the program idles at a key wait, checks the
+// screen, the letterbox and the CPU time; the keys after it must end the program
+// with status 0.
+const std::string kLookHere;
+const std::vector<std::string> kDialogue = {kLookHere, "n", "n"};
+
+const fs::path kProgram = KORVALINDE_BINARY_DIR "/app/korvalinde";
+const fs::path kScreenshot = KORVALINDE_BINARY_DIR "/tests/window/real_window.png";
+
+bool OnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::istringstream dirs(path != nullptr ? path : "");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    if (!dir.empty() && access((fs::path(dir) / name).c_str(), X_OK) == 0) return true;
+  }
+  return false;
+}
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+fs::path MakeRunDir() {
+  std::string pattern = (fs::temp_directory_path() / "korvalinde-window-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  return pattern;
+}
+
+void WriteStationFile(const fs::path& dir) {
+  const fs::path sample = KORVALINDE_SOURCE_DIR "/examples/STATION.DAT";
+  if (fs::exists(sample)) {
+    fs::copy_file(sample, dir / "STATION.DAT");
+  } else {
+    std::ofstream(dir / "STATION.DAT", std::ios::binary) << "DL0ABC\r\nTEST\r\nJO52AH\r\n52.3\r\n-10\r\n\r\n";
+  }
+}
+
+// The environment of this process with `changes` applied; a change without '='
+// removes that variable.
+std::vector<std::string> Environment(const std::vector<std::string>& changes) {
+  std::vector<std::string> env;
+  const auto changed = [&](const std::string& entry) {
+    const std::string name = entry.substr(0, entry.find('='));
+    for (const std::string& change : changes) {
+      if (change.substr(0, change.find('=')) == name) return true;
+    }
+    return false;
+  };
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (!changed(*e)) env.emplace_back(*e);
+  }
+  for (const std::string& change : changes) {
+    if (change.find('=') != std::string::npos) env.push_back(change);
+  }
+  return env;
+}
+
+std::vector<char*> CStrings(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& s : strings) pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// A child process that is killed and reaped when the test is done with it.
+class Child {
+ public:
+  struct Options {
+    std::vector<std::string> env = Environment({});
+    fs::path dir;
+    std::string stdout_file = "/dev/null";
+    std::string stderr_file = "/dev/null";
+    int stdout_pipe = -1;  // a pipe's write end to use as standard output instead
+  };
+
+  Child(std::vector<std::string> args, Options options) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (options.stdout_pipe >= 0) {
+      posix_spawn_file_actions_adddup2(&actions, options.stdout_pipe, 1);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, 1, options.stdout_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                       0644);
+    }
+    posix_spawn_file_actions_addopen(&actions, 2, options.stderr_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    if (!options.dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, options.dir.c_str());
+    std::vector<char*> argv = CStrings(args);
+    std::vector<char*> envp = CStrings(options.env);
+    const int spawned = posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) throw std::runtime_error("cannot start " + args[0]);
+  }
+
+  ~Child() {
+    if (!status_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  pid_t pid() const { return pid_; }
+
+  // The exit status (128 + signal when killed by one), once the child has ended.
+  std::optional<int> Ended() {
+    if (status_) return status_;
+    int wstatus = 0;
+    if (waitpid(pid_, &wstatus, WNOHANG) == pid_) {
+      status_ = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    }
+    return status_;
+  }
+
+  std::optional<int> WaitForEnd(milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (!Ended() && Clock::now() < deadline) std::this_thread::sleep_for(milliseconds(20));
+    return Ended();
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+};
+
+struct ToolRun {
+  int status = -1;
+  std::string output;
+};
+
+// Runs a command line tool to its end, killing it after `timeout`.
+ToolRun RunTool(std::vector<std::string> args, const std::vector<std::string>& env,
+                milliseconds timeout = milliseconds(5000)) {
+  int fds[2];
+  if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+  ToolRun run;
+  {
+    Child child(std::move(args), {.env = env, .stdout_pipe = fds[1]});
+    close(fds[1]);
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+      const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
+      pollfd pfd{fds[0], POLLIN, 0};
+      if (left <= 0 || poll(&pfd, 1, static_cast<int>(left)) <= 0) break;
+      char buffer[256];
+      const ssize_t n = read(fds[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      run.output.append(buffer, static_cast<std::size_t>(n));
+    }
+    run.status = child.WaitForEnd(milliseconds(500)).value_or(-1);
+  }
+  close(fds[0]);
+  return run;
+}
+
+// An X server of our own on the first free display number.
+class XServer {
+ public:
+  XServer() {
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+    server_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                             "1024x768x24", "-nolisten", "tcp"},
+                    Child::Options{});
+    close(fds[1]);
+    std::string number;
+    const auto deadline = Clock::now() + milliseconds(10000);
+    while (number.find('\n') == std::string::npos && Clock::now() < deadline) {
+      pollfd pfd{fds[0], POLLIN, 0};
+      if (poll(&pfd, 1, 200) <= 0) continue;
+      char buffer[32];
+      const ssize_t n = read(fds[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      number.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fds[0]);
+    if (number.find('\n') == std::string::npos) throw std::runtime_error("Xvfb did not start");
+    display_ = ":" + number.substr(0, number.find('\n'));
+  }
+
+  const std::string& display() const { return display_; }
+
+ private:
+  std::optional<Child> server_;
+  std::string display_;
+};
+
+// CPU time the process has used, in clock ticks.
+long CpuTicks(pid_t pid) {
+  const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  // The fields after the command name in parentheses: state is the 3rd field of
+  // the line, utime and stime the 14th and 15th.
+  std::istringstream rest(stat.substr(stat.rfind(')') + 2));
+  std::string field;
+  for (int i = 3; i < 14; ++i) rest >> field;
+  long utime = 0, stime = 0;
+  rest >> utime >> stime;
+  return utime + stime;
+}
+
+// Waits until the process has used at most one tick in each of two half seconds.
+bool WaitUntilIdle(pid_t pid, milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  int quiet = 0;
+  long before = CpuTicks(pid);
+  while (Clock::now() < deadline) {
+    std::this_thread::sleep_for(milliseconds(500));
+    const long now = CpuTicks(pid);
+    quiet = now - before <= 1 ? quiet + 1 : 0;
+    if (quiet == 2) return true;
+    before = now;
+  }
+  return false;
+}
+
+struct Screenshot {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> rgb;
+  std::uint32_t at(int x, int y) const { return rgb[static_cast<std::size_t>(y) * width + x]; }
+};
+
+Screenshot GrabWindow(const std::string& display_name, Window window) {
+  Screenshot shot;
+  Display* display = XOpenDisplay(display_name.c_str());
+  if (display == nullptr) return shot;
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display, window, &attributes) != 0) {
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (image != nullptr) {
+      shot.width = attributes.width;
+      shot.height = attributes.height;
+      for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+          shot.rgb.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
+        }
+      }
+      XDestroyImage(image);
+    }
+  }
+  XCloseDisplay(display);
+  return shot;
+}
+
+void SavePng(const Screenshot& shot, const fs::path& file) {
+  std::vector<unsigned char> bytes;
+  for (std::uint32_t p : shot.rgb) {
+    bytes.push_back(static_cast<unsigned char>(p >> 16));
+    bytes.push_back(static_cast<unsigned char>(p >> 8));
+    bytes.push_back(static_cast<unsigned char>(p));
+  }
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(shot.width);
+  image.height = static_cast<png_uint_32>(shot.height);
+  image.format = PNG_FORMAT_RGB;
+  png_image_write_to_file(&image, file.c_str(), 0, bytes.data(), 0, nullptr);
+}
+
+// The window of the given size, 4:3 picture inside: its bounds in window pixels.
+struct Box {
+  int x1 = 0, y1 = 0, x2 = -1, y2 = -1;  // inclusive; empty when x2 < x1
+};
+
+Box NonBlackBounds(const Screenshot& shot) {
+  Box box{shot.width, shot.height, -1, -1};
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      if (shot.at(x, y) == 0) continue;
+      box.x1 = std::min(box.x1, x), box.y1 = std::min(box.y1, y);
+      box.x2 = std::max(box.x2, x), box.y2 = std::max(box.y2, y);
+    }
+  }
+  return box;
+}
+
+class RealWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool"}) {
+      if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+    }
+    ASSERT_TRUE(fs::exists(kProgram)) << kProgram;
+  }
+};
+
+TEST_F(RealWindow, OpensTakesKeysIdlesAtAKeyWaitAndEndsWithStatusZero) {
+  XServer server;
+  const std::vector<std::string> env =
+      Environment({"DISPLAY=" + server.display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11",
+                   "SDL_AUDIODRIVER=dummy"});
+  const fs::path dir = MakeRunDir();
+  WriteStationFile(dir);
+  Child program({kProgram.string()}, {.env = env,
+                                      .dir = dir,
+                                      .stdout_file = (dir / "stdout.txt").string(),
+                                      .stderr_file = (dir / "stderr.txt").string()});
+  const auto report = [&] { return "stderr: " + ReadFile(dir / "stderr.txt"); };
+
+  std::string window_id;
+  const auto deadline = Clock::now() + milliseconds(15000);
+  while (window_id.empty() && Clock::now() < deadline && !program.Ended()) {
+    const ToolRun search = RunTool({"xdotool", "search", "--onlyvisible", "--name", "^KORVALINDE$"}, env);
+    if (search.status == 0) window_id = search.output.substr(0, search.output.find('\n'));
+    if (window_id.empty()) std::this_thread::sleep_for(milliseconds(100));
+  }
+  ASSERT_FALSE(window_id.empty()) << "no window named KORVALINDE; " << report();
+  const Window window = std::stoul(window_id);
+  ASSERT_EQ(RunTool({"xdotool", "windowfocus", window_id}, env).status, 0);
+
+  for (const std::string& key : kDialogue) {
+    if (key != kLookHere) {
+      ASSERT_EQ(RunTool({"xdotool", "key", "--delay", "50", key}, env).status, 0) << key;
+      continue;
+    }
+    ASSERT_TRUE(WaitUntilIdle(program.pid(), milliseconds(15000))) << "never came to rest; " << report();
+
+    // A window wider than 4:3 shows the picture in the middle with black bars; the
+    // resize must make the program show its screen again while it waits.
+    ASSERT_EQ(RunTool({"xdotool", "windowsize", "--sync", window_id, "1000", "600"}, env,
+                      milliseconds(5000)).status, 0);
+    ASSERT_TRUE(WaitUntilIdle(program.pid(), milliseconds(15000))) << report();
+    const Screenshot shot = GrabWindow(server.display(), window);
+    ASSERT_EQ(shot.width, 1000);
+    ASSERT_EQ(shot.height, 600);
+    SavePng(shot, kScreenshot);
+    const Box picture = NonBlackBounds(shot);
+    ASSERT_GE(picture.x2, picture.x1) << "the window is all black, see " << kScreenshot;
+    EXPECT_GE(picture.x1, 100) << "drawn over the left bar, see " << kScreenshot;
+    EXPECT_LT(picture.x2, 900) << "drawn over the right bar, see " << kScreenshot;
+
+    const long ticks_before = CpuTicks(program.pid());
+    std::this_thread::sleep_for(milliseconds(2000));
+    const double cpu_s = static_cast<double>(CpuTicks(program.pid()) - ticks_before) / sysconf(_SC_CLK_TCK);
+    EXPECT_LT(cpu_s, 0.05 * 2.0) << "busy while waiting for a key";
+  }
+
+  const std::optional<int> status = program.WaitForEnd(milliseconds(10000));
+  ASSERT_TRUE(status.has_value()) << "still running after the last key; " << report();
+  EXPECT_EQ(*status, 0) << report();
+  fs::remove_all(dir);
+}
+
+TEST(NoDisplay, SaysWhyOnOneLineAndEndsWithStatusOne) {
+  ASSERT_TRUE(fs::exists(kProgram)) << kProgram;
+  const fs::path dir = MakeRunDir();
+  WriteStationFile(dir);
+  std::optional<int> status;
+  {
+    Child program({kProgram.string()},
+                  {.env = Environment({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11"}),
+                   .dir = dir,
+                   .stdout_file = (dir / "stdout.txt").string(),
+                   .stderr_file = (dir / "stderr.txt").string()});
+    status = program.WaitForEnd(milliseconds(10000));
+  }
+  ASSERT_TRUE(status.has_value()) << "still running without a display";
+  EXPECT_EQ(*status, 1);
+  const std::string error = ReadFile(dir / "stderr.txt");
+  EXPECT_EQ(error.rfind("korvalinde: cannot open a window: ", 0), 0u) << error;
+  EXPECT_GT(error.size(), std::string("korvalinde: cannot open a window: \n").size()) << error;
+  EXPECT_EQ(error.find('\n'), error.size() - 1) << error;
+  EXPECT_EQ(ReadFile(dir / "stdout.txt"), "");
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace korvalinde
