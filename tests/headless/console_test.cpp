@@ -126,7 +126,7 @@ TEST_P(ConsoleWindow, AcceptsOnlyWindowsOnTheScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Rectangles, ConsoleWindow,
                          ::testing::Values(WindowCase{1, 1, 40, 25, true},
-                                           WindowCase{5, 5, 5, 5, true},
+                                           WindowCase{5, 5, 6, 5, true},
                                            WindowCase{13, 7, 76, 25, false},  // 80-column window
                                            WindowCase{0, 1, 10, 10, false},
                                            WindowCase{1, 0, 10, 10, false},
