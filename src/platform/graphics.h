@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace korvalinde {
 
@@ -33,6 +34,8 @@ enum GraphicsResult : int {
   grNoInitGraph = -1,
   grNotDetected = -2,
   grFileNotFound = -3,
+  grInvalidMode = -10,
+  grError = -11,
 };
 
 // Mode numbers that carry a name of their own.
@@ -56,9 +59,33 @@ enum GraphicsMode : int {
   IBM8514Hi = 1,
 };
 
-enum LineStyle : int { SOLID_LINE = 0, DOTTED_LINE = 1 };
-enum FillPattern : int { EMPTY_FILL = 0, SOLID_FILL = 1, CLOSE_DOT_FILL = 11 };
+enum LineStyle : int { SOLID_LINE = 0, DOTTED_LINE = 1, CENTER_LINE = 2, DASHED_LINE = 3, USERBIT_LINE = 4 };
+enum LineWidth : int { NORM_WIDTH = 1, THICK_WIDTH = 3 };
+enum FillPattern : int {
+  EMPTY_FILL = 0,
+  SOLID_FILL = 1,
+  LINE_FILL = 2,
+  LTSLASH_FILL = 3,
+  SLASH_FILL = 4,
+  BKSLASH_FILL = 5,
+  LTBKSLASH_FILL = 6,
+  HATCH_FILL = 7,
+  XHATCH_FILL = 8,
+  INTERLEAVE_FILL = 9,
+  WIDE_DOT_FILL = 10,
+  CLOSE_DOT_FILL = 11,
+  USER_FILL = 12,  // no user pattern can be set, so it fills solid
+};
 
+// A rectangle of screen pixels, both corners included.
+struct PixelRect {
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+// Every operation but InitGraph, DetectGraph, CloseGraph, GraphResult, GetMaxX,
+// GetMaxY, GetPixel and IsOpen stops the program when graphics is not open, as the
+// old interface did. Colours are kept as set and reduced to the mode's range only
+// where they reach a pixel.
 class Graphics {
  public:
   // `adapter` is the card in the emulated PC: a driver code 1 to 10, or 0 for none.
@@ -68,18 +95,26 @@ class Graphics {
   void DetectGraph(int& driver, int& mode) const;
   void SetGraphMode(int mode);
   void CloseGraph();
+  // The last error, then grOk until the next one.
   int GraphResult();
+  // 0 while graphics is closed.
   int GetMaxX() const;
   int GetMaxY() const;
   int GetMaxColor() const;
+  int GetGraphMode() const;
 
   void SetViewPort(int x1, int y1, int x2, int y2, bool clip);
   void ClearViewPort();
   void SetColor(int color);
   int GetColor() const;
   void SetBkColor(int color);
+  int GetBkColor() const;
+  // All lines are one pixel wide; a thickness other than 1 or 3 is refused.
   void SetLineStyle(int style, unsigned pattern, int thickness);
+  int GetLineStyle() const;
   void SetFillStyle(int pattern, int color);
+  int GetFillPattern() const;
+  int GetFillColor() const;
 
   void MoveTo(int x, int y);
   int GetX() const;
@@ -92,20 +127,24 @@ class Graphics {
   int TextWidth(std::string_view text) const;
   int TextHeight(std::string_view text) const;
 
-  // The pixel value at screen (x, y), or -1 outside the screen.
+  // The pixel value at screen (x, y), or -1 outside the screen or with graphics
+  // closed. A test's window on the framebuffer, not a drawing operation.
   int GetPixel(int x, int y) const;
   bool IsOpen() const { return open_; }
 
  private:
   // Stops the program as the old interface did when drawing without graphics.
-  void RequireOpen();
+  void RequireOpen() const;
   void ApplyMode(int mode);  // sets the framebuffer and the defaults
   void ResetDefaults();
-  void PutPixel(int x, int y, int value);  // viewport-relative, clipped
-  int Reduce(int color) const;
+  std::uint8_t Reduce(int color) const;
+  // Where drawing may reach: the viewport with clipping on, else the screen.
+  PixelRect ClipRect() const;
+  // A failed opening leaves graphics closed, an earlier opening included.
+  void FailInitGraph(int& driver, int result);
 
   int adapter_;
-  Host& host_;
+  [[maybe_unused]] Host& host_;
   Video& video_;
   Console& console_;
   EventSink& events_;
@@ -116,14 +155,17 @@ class Graphics {
   int text_mode_at_init_ = 3;
   int text_rows_at_init_ = 25;
   int width_ = 0, height_ = 0, max_color_ = 0;
-  int vp_x1_ = 0, vp_y1_ = 0, vp_x2_ = 0, vp_y2_ = 0;
+  PixelRect viewport_;
   bool clip_ = true;
   int color_ = 0;
   int bk_color_ = 0;
   int line_style_ = SOLID_LINE;
+  std::uint16_t line_pattern_ = 0xFFFF;
   int fill_pattern_ = SOLID_FILL;
   int fill_color_ = 0;
   int x_ = 0, y_ = 0;
+  // Scratch marks of FloodFill, one per pixel, all clear between fills.
+  std::vector<std::uint8_t> fill_marks_;
 };
 
 }  // namespace korvalinde
