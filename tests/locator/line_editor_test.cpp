@@ -31,6 +31,8 @@ struct EditCase {
   std::string result;
 };
 
+void PrintTo(const EditCase& c, std::ostream* out) { *out << c.name; }
+
 Step Type(char c, std::string shown, int cursor) { return {Key(c), std::move(shown), cursor}; }
 Step Press(KeyStroke key, std::string shown, int cursor) { return {key, std::move(shown), cursor}; }
 Step Enter(std::string shown) { return {kEnterKey, std::move(shown), 0}; }

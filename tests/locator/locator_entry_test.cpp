@@ -146,6 +146,8 @@ struct BoundCase {
   const char* shown[3];  // locator, longitude, latitude texts when accepted
 };
 
+void PrintTo(const BoundCase& c, std::ostream* out) { *out << '"' << c.typed << '"'; }
+
 class MapBounds : public ::testing::TestWithParam<BoundCase> {};
 
 TEST_P(MapBounds, AcceptsOnlyPositionsStrictlyInsideTheMap) {

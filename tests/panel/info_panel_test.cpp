@@ -76,6 +76,8 @@ struct StationCase {
   int markerX, markerY;
 };
 
+void PrintTo(const StationCase& c, std::ostream* out) { *out << c.name; }
+
 class OwnStation : public ::testing::TestWithParam<StationCase> {};
 
 // The marker truncates: at 10 E, 52.3 N it sits at y 167 where the path line

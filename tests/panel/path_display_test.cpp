@@ -88,6 +88,8 @@ struct ResultCase {
   int fromX, fromY, toX, toY;
 };
 
+void PrintTo(const ResultCase& c, std::ostream* out) { *out << c.name; }
+
 class PathResults : public ::testing::TestWithParam<ResultCase> {};
 
 TEST_P(PathResults, ShowsRoundedDistanceAndBearing) {
