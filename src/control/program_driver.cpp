@@ -5,6 +5,7 @@
 #include "common/rounding.h"
 #include "platform/machine.h"
 #include "platform/program_exit.h"
+#include "station/station_file.h"
 
 namespace korvalinde {
 namespace {
@@ -29,11 +30,12 @@ void BlankPanelArea(Graphics& graphics, const ProgramState& state) {
   graphics.SetViewPort(0, 0, state.largestColumn, state.largestRow, false);
 }
 
-void StartUp(Machine& machine, ProgramState& /*state*/) {
+void StartUp(Machine& machine, ProgramState& state) {
   Console& console = machine.console();
   console.InitConsole();
   console.ClearScreen();
   console.ClearScreen();
+  state.home = ReadStationFile(console);
 }
 
 void OpenMap(Machine& machine, ProgramState& state) {
