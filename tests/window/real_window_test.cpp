@@ -2,11 +2,8 @@
 // with xdotool, the window's pixels read back, and the program's CPU time while it
 // waits for a key.
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <png.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -25,9 +22,11 @@
 #include <thread>
 #include <vector>
 
+#include "window/x_screenshot.h"
+
 extern char** environ;
 
-namespace korvalinde {
+namespace korvalinde::testing {
 namespace {
 
 namespace fs = std::filesystem;
@@ -42,7 +41,7 @@ const std::string kLookHere;
 const std::vector<std::string> kDialogue = {kLookHere, "n", "n"};
 
 const fs::path kProgram = KORVALINDE_BINARY_DIR "/app/korvalinde";
-const fs::path kScreenshot = KORVALINDE_BINARY_DIR "/tests/window/real_window.png";
+const fs::path kScreenshot = KORVALINDE_BINARY_DIR "/tests/real_window.png";
 
 bool OnPath(const std::string& name) {
   const char* path = std::getenv("PATH");
@@ -165,6 +164,16 @@ class Child {
   std::optional<int> status_;
 };
 
+// The program runs in `dir`, its output in files there.
+Child::Options ProgramOptions(std::vector<std::string> env, const fs::path& dir) {
+  Child::Options options;
+  options.env = std::move(env);
+  options.dir = dir;
+  options.stdout_file = (dir / "stdout.txt").string();
+  options.stderr_file = (dir / "stderr.txt").string();
+  return options;
+}
+
 struct ToolRun {
   int status = -1;
   std::string output;
@@ -177,7 +186,10 @@ ToolRun RunTool(std::vector<std::string> args, const std::vector<std::string>& e
   if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
   ToolRun run;
   {
-    Child child(std::move(args), {.env = env, .stdout_pipe = fds[1]});
+    Child::Options options;
+    options.env = env;
+    options.stdout_pipe = fds[1];
+    Child child(std::move(args), options);
     close(fds[1]);
     const auto deadline = Clock::now() + timeout;
     for (;;) {
@@ -255,52 +267,7 @@ bool WaitUntilIdle(pid_t pid, milliseconds timeout) {
   return false;
 }
 
-struct Screenshot {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint32_t> rgb;
-  std::uint32_t at(int x, int y) const { return rgb[static_cast<std::size_t>(y) * width + x]; }
-};
-
-Screenshot GrabWindow(const std::string& display_name, Window window) {
-  Screenshot shot;
-  Display* display = XOpenDisplay(display_name.c_str());
-  if (display == nullptr) return shot;
-  XWindowAttributes attributes;
-  if (XGetWindowAttributes(display, window, &attributes) != 0) {
-    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
-                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-    if (image != nullptr) {
-      shot.width = attributes.width;
-      shot.height = attributes.height;
-      for (int y = 0; y < shot.height; ++y) {
-        for (int x = 0; x < shot.width; ++x) {
-          shot.rgb.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
-        }
-      }
-      XDestroyImage(image);
-    }
-  }
-  XCloseDisplay(display);
-  return shot;
-}
-
-void SavePng(const Screenshot& shot, const fs::path& file) {
-  std::vector<unsigned char> bytes;
-  for (std::uint32_t p : shot.rgb) {
-    bytes.push_back(static_cast<unsigned char>(p >> 16));
-    bytes.push_back(static_cast<unsigned char>(p >> 8));
-    bytes.push_back(static_cast<unsigned char>(p));
-  }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(shot.width);
-  image.height = static_cast<png_uint_32>(shot.height);
-  image.format = PNG_FORMAT_RGB;
-  png_image_write_to_file(&image, file.c_str(), 0, bytes.data(), 0, nullptr);
-}
-
-// The window of the given size, 4:3 picture inside: its bounds in window pixels.
+// A rectangle of window pixels.
 struct Box {
   int x1 = 0, y1 = 0, x2 = -1, y2 = -1;  // inclusive; empty when x2 < x1
 };
@@ -334,10 +301,7 @@ TEST_F(RealWindow, OpensTakesKeysIdlesAtAKeyWaitAndEndsWithStatusZero) {
                    "SDL_AUDIODRIVER=dummy"});
   const fs::path dir = MakeRunDir();
   WriteStationFile(dir);
-  Child program({kProgram.string()}, {.env = env,
-                                      .dir = dir,
-                                      .stdout_file = (dir / "stdout.txt").string(),
-                                      .stderr_file = (dir / "stderr.txt").string()});
+  Child program({kProgram.string()}, ProgramOptions(env, dir));
   const auto report = [&] { return "stderr: " + ReadFile(dir / "stderr.txt"); };
 
   std::string window_id;
@@ -348,7 +312,7 @@ TEST_F(RealWindow, OpensTakesKeysIdlesAtAKeyWaitAndEndsWithStatusZero) {
     if (window_id.empty()) std::this_thread::sleep_for(milliseconds(100));
   }
   ASSERT_FALSE(window_id.empty()) << "no window named KORVALINDE; " << report();
-  const Window window = std::stoul(window_id);
+  const unsigned long window = std::stoul(window_id);
   ASSERT_EQ(RunTool({"xdotool", "windowfocus", window_id}, env).status, 0);
 
   for (const std::string& key : kDialogue) {
@@ -356,17 +320,19 @@ TEST_F(RealWindow, OpensTakesKeysIdlesAtAKeyWaitAndEndsWithStatusZero) {
       ASSERT_EQ(RunTool({"xdotool", "key", "--delay", "50", key}, env).status, 0) << key;
       continue;
     }
-    ASSERT_TRUE(WaitUntilIdle(program.pid(), milliseconds(15000))) << "never came to rest; " << report();
+    ASSERT_TRUE(WaitUntilIdle(program.pid(), milliseconds(15000))) << "busy at the first key wait, or never got there; " << report();
 
     // A window wider than 4:3 shows the picture in the middle with black bars; the
-    // resize must make the program show its screen again while it waits.
+    // resize must make the program show its screen again while it waits. The window
+    // goes to the corner first: the server hands out only pixels on its screen.
+    ASSERT_EQ(RunTool({"xdotool", "windowmove", "--sync", window_id, "0", "0"}, env).status, 0);
     ASSERT_EQ(RunTool({"xdotool", "windowsize", "--sync", window_id, "1000", "600"}, env,
                       milliseconds(5000)).status, 0);
     ASSERT_TRUE(WaitUntilIdle(program.pid(), milliseconds(15000))) << report();
     const Screenshot shot = GrabWindow(server.display(), window);
-    ASSERT_EQ(shot.width, 1000);
+    ASSERT_EQ(shot.width, 1000) << "no screenshot of the window";
     ASSERT_EQ(shot.height, 600);
-    SavePng(shot, kScreenshot);
+    EXPECT_TRUE(SavePng(shot, kScreenshot)) << kScreenshot;
     const Box picture = NonBlackBounds(shot);
     ASSERT_GE(picture.x2, picture.x1) << "the window is all black, see " << kScreenshot;
     EXPECT_GE(picture.x1, 100) << "drawn over the left bar, see " << kScreenshot;
@@ -391,10 +357,7 @@ TEST(NoDisplay, SaysWhyOnOneLineAndEndsWithStatusOne) {
   std::optional<int> status;
   {
     Child program({kProgram.string()},
-                  {.env = Environment({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11"}),
-                   .dir = dir,
-                   .stdout_file = (dir / "stdout.txt").string(),
-                   .stderr_file = (dir / "stderr.txt").string()});
+                  ProgramOptions(Environment({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11"}), dir));
     status = program.WaitForEnd(milliseconds(10000));
   }
   ASSERT_TRUE(status.has_value()) << "still running without a display";
@@ -408,4 +371,4 @@ TEST(NoDisplay, SaysWhyOnOneLineAndEndsWithStatusOne) {
 }
 
 }  // namespace
-}  // namespace korvalinde
+}  // namespace korvalinde::testing
