@@ -16,4 +16,8 @@ double WrapLongitude(double lon);
 
 MapPixel ProjectToMap(GeoPoint point, double mapScaleX, double mapScaleY);
 
+// The same rule for a place given as map column (degrees east of the west edge)
+// and map row (degrees south of the north edge).
+MapPixel MapColumnRowToPixel(double column, double row, double mapScaleX, double mapScaleY);
+
 }  // namespace korvalinde
