@@ -19,14 +19,6 @@ constexpr double kDegToRad = 0.017453292;
 constexpr double kNudgeRad = 0.0000001;
 constexpr double kEarthRadiusKm = 6366.0;
 
-// (1 - sgn d) pi + d: a negative difference gains a full turn. A difference of
-// exactly 0 would become pi, the opposite meridian; it is the limit of the
-// positive side instead.
-double WestwardDifference(double delta) {
-  if (delta == 0.0) return 0.0;
-  return (1 - Sign(delta)) * kPi + delta;
-}
-
 // arccos x from the arctangent, with the arctangent's undefined points and
 // rounding past +-1 taken as their limits.
 double ArcCosine(double x) {
@@ -70,7 +62,7 @@ PathSteps ComputePathSteps(GeoPoint home, GeoPoint target) {
   const double cos_target = std::cos(DegToRad(target.latitude));
 
   PathSteps s;
-  s.deltaPrime = WestwardDifference(delta);
+  s.deltaPrime = (1 - Sign(delta)) * kPi + delta;
   s.cosCentral = sin_home * sin_target + (cos_home * cos_target) * std::cos(s.deltaPrime);
   s.central = ArcCosine(s.cosCentral);
   s.cosBearing = BearingCosine(sin_home, sin_target, cos_home, s.cosCentral, s.central);

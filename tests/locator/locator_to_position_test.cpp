@@ -1,0 +1,84 @@
+#include "locator/locator_to_position.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <string_view>
+
+namespace korvalinde {
+namespace {
+
+std::array<char, 6> Chars(std::string_view text) {
+  std::array<char, 6> chars{};
+  for (std::size_t i = 0; i < chars.size(); ++i) chars[i] = text[i];
+  return chars;
+}
+
+struct PositionCase {
+  const char* locator;
+  double longitude;
+  double latitude;
+};
+
+TEST(LocatorToPosition, GivesTheCentreOfTheSubsquare) {
+  const PositionCase cases[] = {
+      {"JO40AA", 8.0416666666667, 50.0208333333333},
+      {"IO91VL", 359.7916666666667, 51.4791666666667},
+      {"AA00AA", 180.0416666666667, -89.9791666666667},
+      {"RR99XX", 179.9583333333333, 89.9791666666667},
+      {"JO52AH", 10.0416666666667, 52.3125},
+      {"IO91WM", 359.875, 51.5208333333333},
+      {"KO02MM", 21.0416666666667, 52.5208333333333},
+  };
+  for (const PositionCase& c : cases) {
+    const GeoPoint p = LocatorToPosition(Chars(c.locator));
+    EXPECT_NEAR(p.longitude, c.longitude, 1e-12) << c.locator;
+    EXPECT_NEAR(p.latitude, c.latitude, 1e-12) << c.locator;
+  }
+}
+
+// Whatever stands in the six positions goes through the same arithmetic.
+TEST(LocatorToPosition, TakesAnyCharacterByItsCode) {
+  const PositionCase cases[] = {
+      {"JO40..", 6.4583333333333, 49.2291666666667},      // the entry field's placeholder dots
+      {"JO40  ", 5.2916666666667, 48.6458333333333},
+      {"......", -205.5416666666667, -282.7708333333333},
+      {"jo40aa", 650.7083333333333, 371.3541666666667},   // lower case counts by its code
+      {"SO40AA", 188.0416666666667, 50.0208333333333},    // S continues past R: as A, 180
+  };
+  for (const PositionCase& c : cases) {
+    const GeoPoint p = LocatorToPosition(Chars(c.locator));
+    EXPECT_NEAR(p.longitude, c.longitude, 1e-12) << c.locator;
+    EXPECT_NEAR(p.latitude, c.latitude, 1e-12) << c.locator;
+  }
+}
+
+// A byte above 127 is its PC character code, never a negative char.
+TEST(LocatorToPosition, ReadsHighBytesAsCodesUpTo255) {
+  const GeoPoint p = LocatorToPosition({'\xC8', '\xFF', '0', '0', '\x80', 'A'});
+  EXPECT_NEAR(p.longitude, 20 * (200 - 74) + (128 - 64.5) / 12, 1e-12);
+  EXPECT_NEAR(p.latitude, 10 * (255 - 74) + 0.5 / 24, 1e-12);
+}
+
+// The split at J keeps every well-formed locator strictly inside (0, 360) and
+// (-90, 90), the two halves of the world meeting without a gap at Greenwich.
+TEST(LocatorToPosition, WellFormedLocatorsStayInsideTheRanges) {
+  for (char field_lon = 'A'; field_lon <= 'R'; ++field_lon) {
+    for (char square_lon = '0'; square_lon <= '9'; ++square_lon) {
+      for (char sub_lon = 'A'; sub_lon <= 'X'; ++sub_lon) {
+        const GeoPoint p = LocatorToPosition({field_lon, 'A', square_lon, '0', sub_lon, 'A'});
+        ASSERT_GT(p.longitude, 0.0);
+        ASSERT_LT(p.longitude, 360.0);
+        // The plain Maidenhead longitude, -180 to 180, taken modulo 360.
+        const double plain = 20 * (field_lon - 'A') - 180 + 2 * (square_lon - '0') + (sub_lon - 'A' + 0.5) / 12;
+        ASSERT_NEAR(p.longitude, std::fmod(plain + 360, 360), 1e-9) << field_lon << square_lon << sub_lon;
+      }
+    }
+  }
+  EXPECT_GT(LocatorToPosition(Chars("AA00AA")).latitude, -90.0);
+  EXPECT_LT(LocatorToPosition(Chars("RR99XX")).latitude, 90.0);
+}
+
+}  // namespace
+}  // namespace korvalinde

@@ -1,0 +1,118 @@
+#include "station/station_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "station/station_file.h"
+
+namespace korvalinde {
+namespace {
+
+struct NumberCase {
+  const char* field;
+  double value;
+};
+
+TEST(StationFieldNumber, WholeRestOfTheFieldIsOneNumberOrZero) {
+  const NumberCase cases[] = {
+      {"52.3", 52.3},   {"  52.3", 52.3},  {"52.375", 52.375}, {"-9.75", -9.75}, {"+5", 5},
+      {"5.", 5},        {".5", 0.5},       {"-.5", -0.5},      {"1E2", 100},     {"1e-2", 0.01},
+      {"2.5E+1", 25},   {"007", 7},        {"52.37N", 0},      {"52.3 ", 0},     {"", 0},
+      {"     ", 0},     {".", 0},          {"-", 0},           {"+", 0},         {"1E", 0},
+      {"1E+", 0},       {"E5", 0},         {"1.5.2", 0},       {"1 2", 0},       {"--5", 0},
+      {"+-5", 0},       {"\t5", 0},        {"0x10", 0},        {"inf", 0},       {"nan", 0},
+      {"1E999", 0},     {"-1E999", 0},     {"1,5", 0},
+  };
+  for (const NumberCase& c : cases) {
+    EXPECT_EQ(StationFieldNumber(c.field), c.value) << '"' << c.field << '"';
+  }
+}
+
+struct StationCase {
+  const char* name;
+  std::string text;
+  const char* locator;
+  double latitude;
+  double longitude;
+};
+
+std::string SixLines(const std::string& latitude, const std::string& longitude) {
+  return "DL0ABC\r\nHANNOVER\r\nJO52AH\r\n" + latitude + "\r\n" + longitude + "\r\n0\r\n";
+}
+
+// Each case also read in chunks of every size from 1 to 9 bytes.
+const StationCase kStationCases[] = {
+    {"sample", SixLines("52.3", "-10"), "JO52AH", 52.3, 10},
+    {"West longitude", SixLines("52.3", "10.5"), "JO52AH", 52.3, 349.5},
+    {"East longitude", SixLines("52.3", "-9.75"), "JO52AH", 52.3, 9.75},
+    {"zero meridian is 360", SixLines("52.3", "0"), "JO52AH", 52.3, 360},
+    {"negative zero is 360", SixLines("52.3", "-0"), "JO52AH", 52.3, 360},
+    {"unreadable longitude", SixLines("52.3", "10E"), "JO52AH", 52.3, 360},
+    {"letter after latitude", SixLines("52.37N", "-10"), "JO52AH", 0, 10},
+    {"leading blanks", SixLines("  52.3", "-10"), "JO52AH", 52.3, 10},
+    {"longitude cut by the field", SixLines("52.3", "-10.256"), "JO52AH", 52.3, 10.25},
+    {"latitude cut by the field", SixLines("   52.37", "-10"), "JO52AH", 52, 10},
+    {"LF alone is no line end", "DL0ABC\nHANNOVER\nJO52AH\n52.3\n-10\n0\n", "", 0, 360},
+    {"three lines", "DL0ABC\r\nHANNOVER\r\njo52ah\r\n", "jo52ah", 0, 360},
+    {"empty file", "", "", 0, 360},
+    {"CR alone ends a line", "DL0ABC\rHANNOVER\rJO52AH\r52.3\r-10\r0\r", "JO52AH", 52.3, 10},
+    {"CR then CR LF", "\r\r\nJO52AH\r\n52.3\r\n", "JO52AH", 52.3, 360},
+    {"lower case kept", SixLines("52.3", "-10").replace(18, 6, "jo52ah"), "jo52ah", 52.3, 10},
+    {"long lines skipped",
+     "DL0ABC/P portable\r\nHANNOVER-LINDEN\r\nJO52AHXX\r\n52.30000\r\n-10.000\r\n0\r\n", "JO52AH", 52.3, 10},
+    {"short locator", "A\r\nB\r\nJO52\r\n52.3\r\n-10\r\n", "JO52", 52.3, 10},
+    {"LF inside a field", "DL0ABC\r\nHANNOVER\r\nJO\n52AH\r\n52.3\r\n-10\r\n", "JO\n52A", 52.3, 10},
+    {"Ctrl-Z ends the text", "DL0ABC\r\nHANNOVER\r\nJO52AH\r\n52.3\x1A\r\n-10\r\n", "JO52AH", 52.3, 360},
+    {"Ctrl-Z inside a skipped rest", "DL0ABC\x1A\r\nHANNOVER\r\nJO52AH\r\n52.3\r\n-10\r\n", "", 0, 360},
+    {"lines after six not read", SixLines("52.3", "-10") + "JO40AA\r\n50\r\n", "JO52AH", 52.3, 10},
+    {"missing last line end", "DL0ABC\r\nHANNOVER\r\nJO52AH\r\n52.3\r\n-10", "JO52AH", 52.3, 10},
+};
+
+void ExpectStation(const HomeStation& home, const StationCase& c, const std::string& how) {
+  EXPECT_EQ(home.locatorText, c.locator) << c.name << how;
+  EXPECT_EQ(home.position.latitude, c.latitude) << c.name << how;
+  EXPECT_EQ(home.position.longitude, c.longitude) << c.name << how;
+}
+
+TEST(StationReader, ReadsTheSixLines) {
+  for (const StationCase& c : kStationCases) ExpectStation(ReadStationText(c.text), c, "");
+}
+
+TEST(StationReader, ChunkBoundariesChangeNothing) {
+  for (const StationCase& c : kStationCases) {
+    for (std::size_t chunk = 1; chunk <= 9; ++chunk) {
+      StationReader reader;
+      for (std::size_t at = 0; at < c.text.size(); at += chunk) {
+        if (!reader.Feed(std::string_view(c.text).substr(at, chunk))) break;
+      }
+      ExpectStation(reader.Finish(), c, " in chunks of " + std::to_string(chunk));
+    }
+  }
+}
+
+TEST(StationReader, KeepsOnlyTheFieldOfEachLine) {
+  StationReader reader;
+  const std::string long_line(100000, 'x');
+  ASSERT_TRUE(reader.Feed(long_line + "\r\n" + long_line + "\r\n"));
+  EXPECT_EQ(reader.Field(1), "xxxxxx");
+  EXPECT_EQ(reader.Field(2), "xxxxxxxxxx");
+  EXPECT_EQ(reader.CurrentLine(), 3);
+}
+
+TEST(StationReader, SaysWhenTheRestNeedNotBeRead) {
+  StationReader after_six;
+  EXPECT_TRUE(after_six.Feed("1\r\n2\r\n3\r\n4\r\n5\r\n"));
+  EXPECT_EQ(after_six.CurrentLine(), 6);
+  EXPECT_FALSE(after_six.Feed("6\r"));
+  EXPECT_EQ(after_six.CurrentLine(), 7);
+  EXPECT_FALSE(after_six.Feed("more"));
+
+  StationReader at_ctrl_z;
+  EXPECT_FALSE(at_ctrl_z.Feed("DL0ABC\x1A"));
+  EXPECT_FALSE(at_ctrl_z.Feed("\r\nHANNOVER\r\n"));
+  EXPECT_EQ(at_ctrl_z.Finish().locatorText, "");
+}
+
+}  // namespace
+}  // namespace korvalinde
