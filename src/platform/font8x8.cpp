@@ -889,12 +889,14 @@ constexpr void DrawArmLine(Glyph8x8& glyph, Direction d, int side_dx, int side_d
   }
 }
 
-// A single arm reaches the centre; where it meets a double line it goes to that
-// line's near rail if the double line runs on through the cell, or to its far rail
-// where the double line ends here, closing the end of the rails.
+// A single arm reaches the centre, where a single line opposite carries it on across
+// any double line. Ending at a double line that runs on through the cell, it stops at
+// that line's near rail; where the double line ends here it goes on to the far rail,
+// closing the end of the rails.
 constexpr int SingleArmDepth(const std::array<Weight, 4>& arms, Direction d) {
   const auto [a, b] = Across(d);
   const int doubles = (arms[a] == kDouble) + (arms[b] == kDouble);
+  if (arms[Opposite(d)] == kSingle) return 0;
   if (doubles == 2) return 1;
   if (doubles == 1) return -1;
   return 0;

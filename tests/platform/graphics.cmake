@@ -1,0 +1,7 @@
+korvalinde_test(platform_video_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/video_test.cpp ${CMAKE_CURRENT_LIST_DIR}/font_test.cpp
+  LIBS korvalinde_platform)
+
+korvalinde_test(platform_graphics_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/graphics_test.cpp
+  LIBS korvalinde_platform)
