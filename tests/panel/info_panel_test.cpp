@@ -103,13 +103,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 // Every turn draws the panel over what is there, in the colour left in force.
-TEST(InfoPanel, DrawsInTheCurrentColourAndErasesNothing) {
+TEST(InfoPanel, DrawsInTheCurrentColourWithSolidLinesAndErasesNothing) {
   ScriptedMachine pc(kVga);
   pc.graphics().SetColor(9);
   pc.graphics().Line(600, 5, 610, 5);
+  pc.graphics().SetLineStyle(DOTTED_LINE, 0, 1);
   DrawInfoPanel(pc.graphics(), kHome10E523N, pc.profile);
   DrawInfoPanel(pc.graphics(), kHome10E523N, pc.profile);
   EXPECT_TRUE(pc.Of(Event::kClear).empty());
+  pc.graphics().Line(0, 0, 1, 0);
+  EXPECT_EQ(pc.log.back().value, SOLID_LINE) << "the marker is drawn with solid lines";
   for (const Event& e : pc.log) {
     if (e.kind == Event::kText || e.kind == Event::kCircle) {
       EXPECT_EQ(e.color, 9) << e;

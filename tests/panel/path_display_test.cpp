@@ -27,6 +27,7 @@ struct ProfilePathCase {
   ProfileCase profile;
   int textX, distanceY, bearingY;
   int fromX, fromY, toX, toY;
+  int viewportX2, viewportY2;
 };
 
 void PrintTo(const ProfilePathCase& c, std::ostream* out) { *out << c.profile.name; }
@@ -56,16 +57,18 @@ TEST_P(PathOnProfile, WritesTheResultAndDrawsTheLineFromHomeToTarget) {
   EXPECT_EQ(CompareText(pc.graphics(), c.textX, c.bearingY, "209 Grad", white), "");
   EXPECT_EQ(pc.graphics().GetPixel(c.fromX, c.fromY), white);
 
-  // The question that follows is placed in screen pixels.
+  // The question that follows is placed in screen pixels, in the design
+  // rectangle's viewport.
   pc.log.clear();
   pc.graphics().OutTextXY(0, 0, "Q");
-  EXPECT_EQ(pc.log, std::vector<Event>{TextEvent(0, 0, 15, "Q")});
+  pc.graphics().ClearViewPort();
+  EXPECT_EQ(pc.log, (std::vector<Event>{TextEvent(0, 0, 15, "Q"), ClearEvent(0, 0, c.viewportX2, c.viewportY2)}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, PathOnProfile,
-                         ::testing::Values(ProfilePathCase{kCga, 550, 112, 122, 150, 93, 136, 103},
-                                           ProfilePathCase{kVga, 550, 196, 213, 150, 168, 136, 186},
-                                           ProfilePathCase{kHerc, 618, 194, 212, 171, 168, 155, 186}),
+                         ::testing::Values(ProfilePathCase{kCga, 550, 112, 122, 150, 93, 136, 103, 639, 199},
+                                           ProfilePathCase{kVga, 550, 196, 213, 150, 168, 136, 186, 639, 348},
+                                           ProfilePathCase{kHerc, 618, 194, 212, 171, 168, 155, 186, 718, 346}),
                          [](const auto& p) { return std::string(p.param.profile.name); });
 
 TEST(ShowPath, LeavesWhiteSolidLinesForTheQuestion) {
