@@ -3,6 +3,12 @@
 #include <string_view>
 
 #include "common/rounding.h"
+#include "control/display_profile.h"
+#include "geometry/path.h"
+#include "locator/locator_entry.h"
+#include "map/map_drawing.h"
+#include "panel/info_panel.h"
+#include "panel/path_display.h"
 #include "platform/machine.h"
 #include "platform/program_exit.h"
 #include "station/station_file.h"
@@ -44,13 +50,19 @@ void OpenMap(Machine& machine, ProgramState& state) {
   // opening shows up at the first drawing operation.
   state.driverCode = DETECT;
   graphics.InitGraph(state.driverCode, state.graphicsMode, "");
+  ApplyDisplayProfile(graphics, state.driverCode, state.profile);
   state.largestColumn = graphics.GetMaxX();
   state.largestRow = graphics.GetMaxY();
+  DrawMap(graphics);
 }
 
 // One pass of the contact loop; returns the answer to "more locators?".
 char RunContact(Machine& machine, ProgramState& state) {
   Graphics& graphics = machine.graphics();
+  DrawInfoPanel(graphics, state.home, state.profile);
+  state.target = LocatorEntry(machine, state.profile);
+  state.path = ComputePath(state.home.position, state.target.position);
+  ShowPath(graphics, state.path, state.home, state.target, state.profile);
   AskQuestion(graphics, state.profile, kMoreLocatorsQuestion);
   const char answer = ReadAnswerKey(machine);
   BlankPanelArea(graphics, state);

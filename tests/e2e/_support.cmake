@@ -5,5 +5,8 @@ if(TARGET korvalinde-replay)
   target_compile_definitions(korvalinde_e2e_support PUBLIC
     KORVALINDE_BINARY_DIR="${PROJECT_BINARY_DIR}")
   target_link_libraries(korvalinde_e2e_support PUBLIC nlohmann_json::nlohmann_json PNG::PNG)
+  # Runs are described with designated initializers that leave the other options at
+  # their defaults, which GCC would otherwise warn about.
+  target_compile_options(korvalinde_e2e_support PUBLIC -Wno-missing-field-initializers)
 
 endif()

@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AdapterCase{"egamono", 639, 349, 405, 273, 403, 105},
                       AdapterCase{"herc", 719, 347, 456, 271, 453, 104},
                       AdapterCase{"pc3270", 719, 349, 456, 273, 453, 105}),
-    [](const auto& info) { return info.param.adapter; });
+    [](const auto& param_info) { return param_info.param.adapter; });
 
 TEST(Answers, LowerCaseWorksAndOtherKeysAreIgnored) {
   // x, F1 (0 then scan 59) and a raw 0 followed by 'm' are ignored; then n, n.
@@ -109,7 +109,7 @@ TEST(Endings, NoAdapterReportsTheGraphicsErrorAndExitsWithOne) {
 }
 
 TEST(Endings, BreakAtAKeyReadEndsWith255) {
-  for (const std::string keys : {std::string("<Break>"), kOneContact + "<Break>"}) {
+  for (const std::string& keys : {std::string("<Break>"), kOneContact + "<Break>"}) {
     const ReplayRun run = RunReplay({.keys = keys});
     EXPECT_EQ(run.status, 255) << keys;
     EXPECT_NE(run.stdoutText.find("^C"), std::string::npos) << keys;
