@@ -236,12 +236,14 @@ void DrawLinePixels(Surface& surface, std::int64_t x1, std::int64_t y1, std::int
 // lies at the largest x with x^2 - x + t^2 <= r^2 (the midpoint test with the
 // integer error term). Knowing x for any t lets the walk visit only the rows and
 // columns that can touch the clip rectangle, so a huge radius costs nothing.
+bool WithinCircle(std::int64_t x, std::int64_t t, std::int64_t r) { return x * x - x + t * t <= r * r; }
+
+// x of row t (t <= r), from the square root and then made exact.
 std::int64_t CircleX(std::int64_t r, std::int64_t t) {
-  const std::int64_t d = r * r - t * t;
-  auto fits = [d](std::int64_t x) { return x * x - x <= d; };
-  std::int64_t x = static_cast<std::int64_t>((1.0L + std::sqrt(1.0L + 4.0L * static_cast<long double>(d))) / 2.0L);
-  while (x > 0 && !fits(x)) --x;
-  while (fits(x + 1)) ++x;
+  const long double d = static_cast<long double>(r * r - t * t);
+  auto x = static_cast<std::int64_t>((1.0L + std::sqrt(1.0L + 4.0L * d)) / 2.0L);
+  while (x > 0 && !WithinCircle(x, t, r)) --x;
+  while (WithinCircle(x + 1, t, r)) ++x;
   return x;
 }
 
@@ -276,7 +278,7 @@ void DrawCirclePixels(Surface& surface, std::int64_t cx, std::int64_t cy, std::i
         surface.Plot(cx + px, cy - py, value);
         surface.Plot(cx - px, cy - py, value);
       }
-      while (x > 0 && (x * x - x + (t + 1) * (t + 1) > r * r)) --x;
+      while (x > 0 && !WithinCircle(x, t + 1, r)) --x;
     }
     next_t = high + 1;
   }

@@ -248,6 +248,31 @@ TEST(Circles, HugeRadiiDrawOnlyTheArcThatCrossesTheScreen) {
   EXPECT_EQ(CountNonZero(device.video), 350);
 }
 
+TEST(Circles, AClippedCircleShowsThePixelsOfTheWholeCircle) {
+  // Circles around centres inside and outside a small clipping viewport, against the
+  // same circles drawn whole on the big screen.
+  std::mt19937 random(7031);
+  std::uniform_int_distribution<int> centre_x(312, 712), centre_y(300, 467), radius(0, 300);
+  const PixelRect view = {450, 350, 549, 429};
+  Device whole(IBM8514), clipped(IBM8514);
+  whole.Open(IBM8514Hi);
+  clipped.Open(IBM8514Hi);
+  for (int round = 0; round < 150; ++round) {
+    const int cx = centre_x(random), cy = centre_y(random), r = radius(random);
+    SCOPED_TRACE(::testing::Message() << "centre " << cx << "," << cy << " radius " << r);
+    whole.graphics.ClearViewPort();
+    whole.graphics.Circle(cx, cy, r);
+    clipped.graphics.SetViewPort(0, 0, 1023, 767, true);
+    clipped.graphics.ClearViewPort();
+    clipped.graphics.SetViewPort(view.x1, view.y1, view.x2, view.y2, true);
+    clipped.graphics.Circle(cx - view.x1, cy - view.y1, r);
+    const std::string inside = Picture(clipped.graphics, view.x1, view.y1, view.x2, view.y2);
+    EXPECT_EQ(inside, Picture(whole.graphics, view.x1, view.y1, view.x2, view.y2));
+    // Nothing outside the viewport.
+    EXPECT_EQ(CountNonZero(clipped.video), static_cast<int>(std::count(inside.begin(), inside.end(), 'F')));
+  }
+}
+
 // ---- Fills ---------------------------------------------------------------------
 
 // A box outline from (x1, y1) to (x2, y2) in the current colour.
