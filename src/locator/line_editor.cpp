@@ -88,7 +88,8 @@ class Field {
   void DrawCursor(int color) {
     graphics_.SetColor(color);
     const int left = CellX(cursor_);
-    const int width = graphics_.TextWidth(std::string_view(text_).substr(static_cast<std::size_t>(cursor_ - 1), 1));
+    const int width =
+        graphics_.TextWidth(std::string_view(text_).substr(static_cast<std::size_t>(cursor_ - 1), 1));
     graphics_.Line(left, underlineY_, left + width, underlineY_);
   }
 
@@ -101,9 +102,9 @@ class Field {
     graphics_.SetColor(color);
     if (last < first) return;
     const std::string_view text(text_);
-    graphics_.OutTextXY(CellX(first), y_,
-                        text.substr(static_cast<std::size_t>(first - 1),
-                                    static_cast<std::size_t>(last - first + 1)));
+    graphics_.OutTextXY(
+        CellX(first), y_,
+        text.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1)));
   }
 
   void RemoveAt(int p) {
@@ -133,8 +134,8 @@ void HandleExtendedKey(Field& field, int scanCode) {
 
 }  // namespace
 
-std::string LineEditor(Graphics& graphics, Keyboard& keyboard, int fieldX, int fieldY,
-                       int fieldLength, std::string_view initialText) {
+std::string LineEditor(Graphics& graphics, Keyboard& keyboard, int fieldX, int fieldY, int fieldLength,
+                       std::string_view initialText) {
   // A field needs one position for the cursor to stand on.
   Field field(graphics, fieldX, fieldY, std::max(fieldLength, 1), initialText);
   field.DrawWhole();

@@ -33,8 +33,8 @@ constexpr int kGapMs = 5;
 constexpr int kMessageMs = 2000;
 
 void SetArea(Graphics& graphics, const DisplayProfile& profile, const DesignArea& area) {
-  graphics.SetViewPort(PanelX(area.left, profile), PanelY(area.top, profile),
-                       PanelX(area.right, profile), PanelY(area.bottom, profile), false);
+  graphics.SetViewPort(PanelX(area.left, profile), PanelY(area.top, profile), PanelX(area.right, profile),
+                       PanelY(area.bottom, profile), false);
 }
 
 void SetAndClearArea(Graphics& graphics, const DisplayProfile& profile, const DesignArea& area) {

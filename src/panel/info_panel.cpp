@@ -50,20 +50,15 @@ void DrawHomeMarker(Graphics& graphics, GeoPoint position, const DisplayProfile&
   graphics.Circle(x, y, 1);
 }
 
-void DrawAt(Graphics& graphics, const DisplayProfile& profile, double k, double m,
-            std::string_view text) {
+void DrawAt(Graphics& graphics, const DisplayProfile& profile, double k, double m, std::string_view text) {
   graphics.OutTextXY(PanelX(k, profile), PanelY(m, profile), text);
 }
 
 }  // namespace
 
-int PanelX(double k, const DisplayProfile& profile) {
-  return static_cast<int>(Trunc(k * profile.unitX));
-}
+int PanelX(double k, const DisplayProfile& profile) { return static_cast<int>(Trunc(k * profile.unitX)); }
 
-int PanelY(double m, const DisplayProfile& profile) {
-  return static_cast<int>(Trunc(m * profile.unitY));
-}
+int PanelY(double m, const DisplayProfile& profile) { return static_cast<int>(Trunc(m * profile.unitY)); }
 
 int PanelXRounded(double k, const DisplayProfile& profile) {
   return static_cast<int>(Round(k * profile.unitX));

@@ -104,8 +104,13 @@ TEST_P(RoadOfOneContact, FromThePanelToTheQuestion) {
   EXPECT_EQ(Strip(run.events[distance]), TextAt(c.pathTextX, c.distanceY, "  288 km"));
   EXPECT_EQ(Strip(run.events[distance + 1]), TextAt(c.pathTextX, c.bearingY, "209 Grad"));
   const json line = run.events[distance + 2];
-  EXPECT_EQ(line, (json{{"ev", "line"}, {"x1", c.fromX}, {"y1", c.fromY}, {"x2", c.toX}, {"y2", c.toY},
-                        {"color", 15}, {"style", 0}}));
+  EXPECT_EQ(line, (json{{"ev", "line"},
+                        {"x1", c.fromX},
+                        {"y1", c.fromY},
+                        {"x2", c.toX},
+                        {"y2", c.toY},
+                        {"color", 15},
+                        {"style", 0}}));
   const json ring = run.events[distance + 3];
   EXPECT_EQ(ring, (json{{"ev", "circle"}, {"x", c.toX}, {"y", c.toY}, {"r", 1}, {"color", 15}}));
   EXPECT_TRUE(run.Events("tone").empty());
@@ -114,11 +119,12 @@ TEST_P(RoadOfOneContact, FromThePanelToTheQuestion) {
   const Screen screen = ScreenAtNextKeyRead(run, question);
   const unsigned white = screen.At(3, 2);  // the map frame's corner
   ASSERT_NE(white, 0u);
-  for (const std::size_t i : {ownLongitude - 2, ownLongitude, ownLongitude + 1, located, located + 1, located + 2,
-                              distance, distance + 1, question}) {
+  for (const std::size_t i : {ownLongitude - 2, ownLongitude, ownLongitude + 1, located, located + 1,
+                              located + 2, distance, distance + 1, question}) {
     const json& text = run.events[i];
-    EXPECT_EQ(CompareText(screen, text["x"].get<int>(), text["y"].get<int>(), text["s"].get<std::string>(), white),
-              "");
+    EXPECT_EQ(
+        CompareText(screen, text["x"].get<int>(), text["y"].get<int>(), text["s"].get<std::string>(), white),
+        "");
   }
   EXPECT_EQ(screen.At(c.fromX, c.fromY), white);
   EXPECT_EQ(screen.At(c.toX, c.toY), white);
@@ -126,9 +132,11 @@ TEST_P(RoadOfOneContact, FromThePanelToTheQuestion) {
 
 INSTANTIATE_TEST_SUITE_P(
     Profiles, RoadOfOneContact,
-    ::testing::Values(RoadCase{"vga", 557, {56, 70, 84}, 150, 167, 548, {111, 125, 139}, 550, 196, 213, 150, 168, 136, 186},
-                      RoadCase{"cga", 557, {32, 40, 48}, 150, 93, 548, {64, 72, 80}, 550, 112, 122, 150, 93, 136, 103},
-                      RoadCase{"herc", 626, {55, 69, 83}, 171, 167, 616, {110, 124, 138}, 618, 194, 212, 171, 168, 155, 186}),
+    ::testing::Values(
+        RoadCase{"vga", 557, {56, 70, 84}, 150, 167, 548, {111, 125, 139}, 550, 196, 213, 150, 168, 136, 186},
+        RoadCase{"cga", 557, {32, 40, 48}, 150, 93, 548, {64, 72, 80}, 550, 112, 122, 150, 93, 136, 103},
+        RoadCase{
+            "herc", 626, {55, 69, 83}, 171, 167, 616, {110, 124, 138}, 618, 194, 212, 171, 168, 155, 186}),
     [](const auto& p) { return p.param.adapter; });
 
 std::vector<json> WarningSounds() {
@@ -176,8 +184,9 @@ TEST(MapBounds, AcceptsLocatorsJustInsideTheEdges) {
   ASSERT_EQ(run.status, 0) << run.stdoutText;
   EXPECT_TRUE(run.Events("tone").empty());
   const std::vector<std::vector<std::string>> shown = {
-      {"IN48MA", " 10.96 W", " 48.02 N"}, {"LO24LA", "315.04 W", " 54.02 N"}, {"JM00AA", "359.96 W", " 30.02 N"},
-      {"JQ02XX", "358.04 W", " 72.98 N"}, {"JO40..", "353.54 W", " 49.23 N"},
+      {"IN48MA", " 10.96 W", " 48.02 N"}, {"LO24LA", "315.04 W", " 54.02 N"},
+      {"JM00AA", "359.96 W", " 30.02 N"}, {"JQ02XX", "358.04 W", " 72.98 N"},
+      {"JO40..", "353.54 W", " 49.23 N"},
   };
   std::size_t from = 0;
   for (const auto& texts : shown) {
@@ -208,8 +217,8 @@ std::vector<std::pair<int, int>> MapDifferences(const Screen& a, const Screen& b
 }
 
 TEST(Paths, StayOnTheMapUntilItIsDrawnAgain) {
-  const ReplayRun run = RunReplay(
-      {.keys = "jo40aa<Enter>Jko02mm<Enter>Jio91wm<Enter>NJjo40aa<Enter>NN", .screens = true});
+  const ReplayRun run =
+      RunReplay({.keys = "jo40aa<Enter>Jko02mm<Enter>Jio91wm<Enter>NJjo40aa<Enter>NN", .screens = true});
   ASSERT_EQ(run.status, 0) << run.stdoutText;
 
   const Screen fresh = ScreenAtNextKeyRead(run, IndexOf(run, "...... "));

@@ -82,7 +82,8 @@ TEST_P(Editing, ShowsEachKeyAndReturnsTheFirstSixCharacters) {
   std::size_t wait = 0;
   pc.host().onWait = [&](const Video& video) {
     ASSERT_LT(wait, expectedScreens.size());
-    EXPECT_EQ(CompareText(video, kFieldX, kFieldY, expectedScreens[wait], white), "") << "before key " << wait;
+    EXPECT_EQ(CompareText(video, kFieldX, kFieldY, expectedScreens[wait], white), "")
+        << "before key " << wait;
     EXPECT_EQ(CursorPositionsOnScreen(video, white), std::vector<int>{expectedCursors[wait]})
         << "before key " << wait << ": " << LitOnUnderlineRow(video);
     ++wait;
@@ -117,10 +118,11 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, Editing,
     ::testing::Values(
         EditCase{"EnterAtOnce", {Enter("...... ")}, "......"},
-        EditCase{"TypesALocatorOverTheDots",
-                 {Type('J', "J..... ", 2), Type('O', "JO.... ", 3), Type('4', "JO4... ", 4),
-                  Type('0', "JO40.. ", 5), Type('A', "JO40A. ", 6), Type('A', "JO40AA ", 7), Enter("JO40AA ")},
-                 "JO40AA"},
+        EditCase{
+            "TypesALocatorOverTheDots",
+            {Type('J', "J..... ", 2), Type('O', "JO.... ", 3), Type('4', "JO4... ", 4),
+             Type('0', "JO40.. ", 5), Type('A', "JO40A. ", 6), Type('A', "JO40AA ", 7), Enter("JO40AA ")},
+            "JO40AA"},
         // Typed on the last position a character replaces the hidden one; a
         // Backspace there pulls it into view.
         EditCase{"TypedOnTheLastPositionStaysHidden",
@@ -128,10 +130,10 @@ INSTANTIATE_TEST_SUITE_P(
                                      Press(kBackspaceKey, "ABCDEY ", 6), Enter("ABCDEY ")}),
                  "ABCDEY"},
         EditCase{"InsertInTheMiddlePushesTheRestRight",
-                 Then(TypeABCDEF(), {Press(kHome, "ABCDEF ", 1), Press(kRight, "ABCDEF ", 2),
-                                     Press(kRight, "ABCDEF ", 3), Type('Z', "ABZCDE ", 4),
-                                     Press(kEnd, "ABZCDE ", 7), Press(kBackspaceKey, "ABZCDF ", 6),
-                                     Press(kBackspaceKey, "ABZCF  ", 5), Enter("ABZCF  ")}),
+                 Then(TypeABCDEF(),
+                      {Press(kHome, "ABCDEF ", 1), Press(kRight, "ABCDEF ", 2), Press(kRight, "ABCDEF ", 3),
+                       Type('Z', "ABZCDE ", 4), Press(kEnd, "ABZCDE ", 7), Press(kBackspaceKey, "ABZCDF ", 6),
+                       Press(kBackspaceKey, "ABZCF  ", 5), Enter("ABZCF  ")}),
                  "ABZCF "},
         EditCase{"BackspaceInTheMiddlePullsTheRestLeft",
                  Then(TypeABCDEF(), {Press(kLeft, "ABCDEF ", 6), Press(kLeft, "ABCDEF ", 5),
@@ -147,8 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
                   Press(kDelete, "B....  ", 2), Enter("B....  ")},
                  "B.... "},
         EditCase{"DeleteOnTheLastPositionBlanksTheHiddenCharacter",
-                 Then(TypeABCDEF(), {Press(kDelete, "ABCDEF ", 7), Press(kBackspaceKey, "ABCDE  ", 6),
-                                     Enter("ABCDE  ")}),
+                 Then(TypeABCDEF(),
+                      {Press(kDelete, "ABCDEF ", 7), Press(kBackspaceKey, "ABCDE  ", 6), Enter("ABCDE  ")}),
                  "ABCDE "},
         EditCase{"EndGoesToTheBlankEndPosition",
                  {Type('A', "A..... ", 2), Type('B', "AB.... ", 3), Press(kEnd, "AB.... ", 7),
@@ -165,9 +167,10 @@ INSTANTIATE_TEST_SUITE_P(
                   Press(Extended(scan::kF12), "A..... ", 2), Press(Extended(13), "A..... ", 2),
                   Press(Extended(8), "A..... ", 2), Type('B', "AB.... ", 3), Enter("AB.... ")},
                  "AB...."},
-        EditCase{"EnterInTheMiddleKeepsTheText",
-                 {Type('A', "A..... ", 2), Type('B', "AB.... ", 3), Press(kHome, "AB.... ", 1), Enter("AB.... ")},
-                 "AB...."}),
+        EditCase{
+            "EnterInTheMiddleKeepsTheText",
+            {Type('A', "A..... ", 2), Type('B', "AB.... ", 3), Press(kHome, "AB.... ", 1), Enter("AB.... ")},
+            "AB...."}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // The cursor is on the screen only while a key is awaited, and every erase and
@@ -184,19 +187,27 @@ TEST(LineEditor, DrawsTheCursorAroundEachKeyReadAndNeverTheLastPosition) {
   };
   const std::vector<Event> expected = {
       TextEvent(kFieldX, kFieldY, 15, "...... "),
-      cursorAt(1, 15), WaitEvent(), cursorAt(1, 0),
-      TextEvent(kFieldX, kFieldY, 0, "......"), TextEvent(kFieldX, kFieldY, 15, "A....."),
-      cursorAt(2, 15), WaitEvent(), cursorAt(2, 0),
-      cursorAt(1, 15), WaitEvent(), cursorAt(1, 0),
-      TextEvent(kFieldX, kFieldY, 0, "A....."), TextEvent(kFieldX, kFieldY, 15, "A....."),
+      cursorAt(1, 15),
+      WaitEvent(),
+      cursorAt(1, 0),
+      TextEvent(kFieldX, kFieldY, 0, "......"),
+      TextEvent(kFieldX, kFieldY, 15, "A....."),
+      cursorAt(2, 15),
+      WaitEvent(),
+      cursorAt(2, 0),
+      cursorAt(1, 15),
+      WaitEvent(),
+      cursorAt(1, 0),
+      TextEvent(kFieldX, kFieldY, 0, "A....."),
+      TextEvent(kFieldX, kFieldY, 15, "A....."),
   };
   EXPECT_EQ(pc.log, expected);
 }
 
 TEST(LineEditor, BackspaceAndDeleteRedrawFromTheirPositions) {
   ScriptedMachine pc(kVga);
-  pc.host().keys = {Key('A'), Key('B'), Key('C'), kBackspaceKey, Extended(scan::kHome), Extended(scan::kDelete),
-                    kEnterKey};
+  pc.host().keys = {
+      Key('A'), Key('B'), Key('C'), kBackspaceKey, Extended(scan::kHome), Extended(scan::kDelete), kEnterKey};
   LineEditor(pc.graphics(), pc.keyboard(), 10, 20, kLength, "......");
   std::vector<Event> texts;
   for (const Event& e : pc.Of(Event::kText)) texts.push_back(e);

@@ -42,7 +42,9 @@ std::deque<KeyStroke> Entered(std::string_view text) {
   return keys;
 }
 
-void Append(std::deque<KeyStroke>& keys, std::deque<KeyStroke> more) { keys.insert(keys.end(), more.begin(), more.end()); }
+void Append(std::deque<KeyStroke>& keys, std::deque<KeyStroke> more) {
+  keys.insert(keys.end(), more.begin(), more.end());
+}
 
 std::vector<Event> WarningEvents(const AreaCase& c) {
   std::vector<Event> events;
@@ -179,25 +181,22 @@ TEST_P(MapBounds, AcceptsOnlyPositionsStrictlyInsideTheMap) {
 
 INSTANTIATE_TEST_SUITE_P(
     Locators, MapBounds,
-    ::testing::Values(
-        BoundCase{"JO40AA", true, {"JO40AA", "351.96 W", " 50.02 N"}},
-        BoundCase{"IO91VL", true, {"IO91VL", "  0.21 W", " 51.48 N"}},
-        BoundCase{"IN48MA", true, {"IN48MA", " 10.96 W", " 48.02 N"}},  // just east of 11 W
-        BoundCase{"IN48LA", false, {}},                                 // just west of it
-        BoundCase{"LO24LA", true, {"LO24LA", "315.04 W", " 54.02 N"}},  // just west of 45 E
-        BoundCase{"LO24MA", false, {}},
-        BoundCase{"JM00AA", true, {"JM00AA", "359.96 W", " 30.02 N"}},  // just north of 30 N
-        BoundCase{"JL09XX", false, {}},
-        BoundCase{"JQ02XX", true, {"JQ02XX", "358.04 W", " 72.98 N"}},  // just south of 73 N
-        BoundCase{"JQ03AA", false, {}},
-        BoundCase{"FN31PR", false, {}},
-        BoundCase{"", false, {}},  // the untouched dots
-        // Only positions 1, 2, 5 and 6 are upper-cased: a letter typed among
-        // the square digits counts by its own code.
-        BoundCase{"jo40", true, {"JO40..", "353.54 W", " 49.23 N"}},
-        BoundCase{"JO4AAA", true, {"JO4AAA", "351.96 W", " 67.02 N"}},
-        BoundCase{"jo4aaa", false, {}},
-        BoundCase{"joa0aa", false, {}}),
+    ::testing::Values(BoundCase{"JO40AA", true, {"JO40AA", "351.96 W", " 50.02 N"}},
+                      BoundCase{"IO91VL", true, {"IO91VL", "  0.21 W", " 51.48 N"}},
+                      BoundCase{"IN48MA", true, {"IN48MA", " 10.96 W", " 48.02 N"}},  // just east of 11 W
+                      BoundCase{"IN48LA", false, {}},                                 // just west of it
+                      BoundCase{"LO24LA", true, {"LO24LA", "315.04 W", " 54.02 N"}},  // just west of 45 E
+                      BoundCase{"LO24MA", false, {}},
+                      BoundCase{"JM00AA", true, {"JM00AA", "359.96 W", " 30.02 N"}},  // just north of 30 N
+                      BoundCase{"JL09XX", false, {}},
+                      BoundCase{"JQ02XX", true, {"JQ02XX", "358.04 W", " 72.98 N"}},  // just south of 73 N
+                      BoundCase{"JQ03AA", false, {}}, BoundCase{"FN31PR", false, {}},
+                      BoundCase{"", false, {}},  // the untouched dots
+                      // Only positions 1, 2, 5 and 6 are upper-cased: a letter typed among
+                      // the square digits counts by its own code.
+                      BoundCase{"jo40", true, {"JO40..", "353.54 W", " 49.23 N"}},
+                      BoundCase{"JO4AAA", true, {"JO4AAA", "351.96 W", " 67.02 N"}},
+                      BoundCase{"jo4aaa", false, {}}, BoundCase{"joa0aa", false, {}}),
     [](const auto& p) {
       std::string name = *p.param.typed ? p.param.typed : "dots";
       return name + "_" + std::to_string(p.index);

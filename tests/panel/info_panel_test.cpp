@@ -16,9 +16,9 @@ namespace {
 const HomeStation kHome10E523N = {"JO52AH", {10.0, 52.3}};
 
 const std::array<std::string, 12> kLabels = {
-    " K O R V A L I N D E", " ===================", "VOTRE LOCATOR   : ", "COORDONNEES LONG: ",
+    " K O R V A L I N D E", " ===================",     "VOTRE LOCATOR   : ", "COORDONNEES LONG: ",
     "COORDONNES LATI : ",   "LOC.CONTACTES   : ......", "COORDONNEES LONG: ", "COORDONNES LATI : ",
-    "SVP DONNE 1 LOCATOR",  "               ",       "DIST. DU QSO    : ", "DIRECTION DE ANT: ",
+    "SVP DONNE 1 LOCATOR",  "               ",          "DIST. DU QSO    : ", "DIRECTION DE ANT: ",
 };
 
 struct LayoutCase {
@@ -97,7 +97,8 @@ TEST_P(OwnStation, ShowsItsValuesAndMarksItOnTheMap) {
 INSTANTIATE_TEST_SUITE_P(
     Stations, OwnStation,
     ::testing::Values(StationCase{"At10E", kHome10E523N, "350.00 W", " 52.30 N", 150, 167},
-                      StationCase{"WestOfGreenwich", {"io91wm", {359.875, 51.5}}, "  0.13 W", " 51.50 N", 79, 174},
+                      StationCase{
+                          "WestOfGreenwich", {"io91wm", {359.875, 51.5}}, "  0.13 W", " 51.50 N", 79, 174},
                       StationCase{"StoredAs360", {"JO01AM", {360.0, 51.5}}, "  0.00 W", " 51.50 N", 80, 174},
                       StationCase{"Southern", {"", {10.0, -33.5}}, "350.00 W", "-33.50 N", 150, 854}),
     [](const auto& p) { return std::string(p.param.name); });
@@ -124,11 +125,11 @@ TEST(InfoPanel, DrawsInTheCurrentColourWithSolidLinesAndErasesNothing) {
 
 TEST(PanelCoord, TruncatesBothAndRoundsXWhereAsked) {
   const DisplayProfile herc = kHerc.profile;
-  EXPECT_EQ(PanelX(405, herc), 455);      // 455.625
+  EXPECT_EQ(PanelX(405, herc), 455);  // 455.625
   EXPECT_EQ(PanelXRounded(405, herc), 456);
-  EXPECT_EQ(PanelXRounded(403, herc), 453);  // 453.375
-  EXPECT_EQ(PanelY(60, herc), 104);       // 104.4
-  EXPECT_EQ(PanelY(156, herc), 271);      // 271.44
+  EXPECT_EQ(PanelXRounded(403, herc), 453);   // 453.375
+  EXPECT_EQ(PanelY(60, herc), 104);           // 104.4
+  EXPECT_EQ(PanelY(156, herc), 271);          // 271.44
   EXPECT_EQ(PanelY(199, kVga.profile), 348);  // 348.25
 }
 

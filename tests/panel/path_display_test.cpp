@@ -62,13 +62,15 @@ TEST_P(PathOnProfile, WritesTheResultAndDrawsTheLineFromHomeToTarget) {
   pc.log.clear();
   pc.graphics().OutTextXY(0, 0, "Q");
   pc.graphics().ClearViewPort();
-  EXPECT_EQ(pc.log, (std::vector<Event>{TextEvent(0, 0, 15, "Q"), ClearEvent(0, 0, c.viewportX2, c.viewportY2)}));
+  EXPECT_EQ(pc.log,
+            (std::vector<Event>{TextEvent(0, 0, 15, "Q"), ClearEvent(0, 0, c.viewportX2, c.viewportY2)}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, PathOnProfile,
                          ::testing::Values(ProfilePathCase{kCga, 550, 112, 122, 150, 93, 136, 103, 639, 199},
                                            ProfilePathCase{kVga, 550, 196, 213, 150, 168, 136, 186, 639, 348},
-                                           ProfilePathCase{kHerc, 618, 194, 212, 171, 168, 155, 186, 718, 346}),
+                                           ProfilePathCase{kHerc, 618, 194, 212, 171, 168, 155, 186, 718,
+                                                           346}),
                          [](const auto& p) { return std::string(p.param.profile.name); });
 
 TEST(ShowPath, LeavesWhiteSolidLinesForTheQuestion) {
@@ -113,13 +115,48 @@ TEST_P(PathResults, ShowsRoundedDistanceAndBearing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PathResults,
     ::testing::Values(
-        ResultCase{"StraightNorth", kHomeWest, Target("IO94WM", 359.875, 54.0 + 12.5 / 24),
-                   {335.638, 360}, "  336 km", "360 Grad", 79, 174, 79, 150},
-        ResultCase{"OwnSubsquare", kHome10E523N, Target("JO52AH", 10.0 + 0.5 / 12, 52.0 + 7.5 / 24),
-                   {3.153, 64}, "    3 km", " 64 Grad", 150, 168, 150, 168},
-        ResultCase{"BelowHalfAKilometre", kHome10E523N, kJO40AA, {0.49, 0}, "    0 km", "  0 Grad", 150, 168, 136, 186},
-        ResultCase{"HalfRoundsUp", kHome10E523N, kJO40AA, {287.5, 209}, "  288 km", "209 Grad", 150, 168, 136, 186},
-        ResultCase{"HalfAGreatCircle", kHome10E523N, kJO40AA, {19999.4, 180}, "19999 km", "180 Grad", 150, 168, 136, 186}),
+        ResultCase{"StraightNorth",
+                   kHomeWest,
+                   Target("IO94WM", 359.875, 54.0 + 12.5 / 24),
+                   {335.638, 360},
+                   "  336 km",
+                   "360 Grad",
+                   79,
+                   174,
+                   79,
+                   150},
+        ResultCase{"OwnSubsquare",
+                   kHome10E523N,
+                   Target("JO52AH", 10.0 + 0.5 / 12, 52.0 + 7.5 / 24),
+                   {3.153, 64},
+                   "    3 km",
+                   " 64 Grad",
+                   150,
+                   168,
+                   150,
+                   168},
+        ResultCase{"BelowHalfAKilometre",
+                   kHome10E523N,
+                   kJO40AA,
+                   {0.49, 0},
+                   "    0 km",
+                   "  0 Grad",
+                   150,
+                   168,
+                   136,
+                   186},
+        ResultCase{
+            "HalfRoundsUp", kHome10E523N, kJO40AA, {287.5, 209}, "  288 km", "209 Grad", 150, 168, 136, 186},
+        ResultCase{"HalfAGreatCircle",
+                   kHome10E523N,
+                   kJO40AA,
+                   {19999.4, 180},
+                   "19999 km",
+                   "180 Grad",
+                   150,
+                   168,
+                   136,
+                   186}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // Each contact adds its line; nothing of the earlier one is taken away.

@@ -37,7 +37,9 @@ inline Event TextEvent(int x, int y, int color, std::string_view s) {
 inline Event LineEvent(int x1, int y1, int x2, int y2, int color, int style = 0) {
   return {Event::kLine, x1, y1, x2, y2, color, style, {}};
 }
-inline Event CircleEvent(int x, int y, int r, int color) { return {Event::kCircle, x, y, r, 0, color, 0, {}}; }
+inline Event CircleEvent(int x, int y, int r, int color) {
+  return {Event::kCircle, x, y, r, 0, color, 0, {}};
+}
 inline Event ClearEvent(int x1, int y1, int x2, int y2) { return {Event::kClear, x1, y1, x2, y2, 0, 0, {}}; }
 inline Event ToneEvent(int hz) { return {Event::kTone, 0, 0, 0, 0, 0, hz, {}}; }
 inline Event NoToneEvent() { return {Event::kNoTone, 0, 0, 0, 0, 0, 0, {}}; }
@@ -46,8 +48,8 @@ inline Event WaitEvent() { return {Event::kKeyWait, 0, 0, 0, 0, 0, 0, {}}; }
 
 inline std::ostream& operator<<(std::ostream& out, const Event& e) {
   static const char* const kNames[] = {"text", "line", "circle", "clear", "tone", "notone", "pause", "wait"};
-  out << kNames[e.kind] << "(" << e.x1 << "," << e.y1 << "," << e.x2 << "," << e.y2 << " c" << e.color
-      << " v" << e.value;
+  out << kNames[e.kind] << "(" << e.x1 << "," << e.y1 << "," << e.x2 << "," << e.y2 << " c" << e.color << " v"
+      << e.value;
   if (!e.text.empty()) out << " \"" << e.text << "\"";
   return out << ")";
 }
@@ -55,7 +57,9 @@ inline std::ostream& operator<<(std::ostream& out, const Event& e) {
 class RecordingSink : public EventSink {
  public:
   explicit RecordingSink(std::vector<Event>& log) : log_(log) {}
-  void OnText(int x, int y, int color, std::string_view s) override { log_.push_back(TextEvent(x, y, color, s)); }
+  void OnText(int x, int y, int color, std::string_view s) override {
+    log_.push_back(TextEvent(x, y, color, s));
+  }
   void OnLine(int x1, int y1, int x2, int y2, int color, int style) override {
     log_.push_back(LineEvent(x1, y1, x2, y2, color, style));
   }
@@ -126,7 +130,10 @@ inline void PrintTo(const ProfileCase& c, std::ostream* out) { *out << c.name; }
 class ScriptedMachine {
  public:
   explicit ScriptedMachine(const ProfileCase& profileCase)
-      : profile(profileCase.profile), host_(log), sink_(log), machine_(host_, {.adapter = profileCase.adapter}, &sink_) {
+      : profile(profileCase.profile),
+        host_(log),
+        sink_(log),
+        machine_(host_, {.adapter = profileCase.adapter}, &sink_) {
     int driver = DETECT;
     int mode = 0;
     graphics().InitGraph(driver, mode, "");
