@@ -38,7 +38,9 @@ using std::chrono::milliseconds;
 // screen, the letterbox and the CPU time; the keys after it must end the program
 // with status 0.
 const std::string kLookHere;
-const std::vector<std::string> kDialogue = {kLookHere, "n", "n"};
+// One contact (jo40aa), a look at the map with its path, then no more locators and
+// no new map.
+const std::vector<std::string> kDialogue = {"j", "o", "4", "0", "a", "a", "Return", kLookHere, "n", "n"};
 
 const fs::path kProgram = KORVALINDE_BINARY_DIR "/app/korvalinde";
 const fs::path kScreenshot = KORVALINDE_BINARY_DIR "/tests/real_window.png";
