@@ -197,10 +197,10 @@ TEST_P(MapAdapters, DrawsInTheAdaptersModeWithItsFills) {
   EXPECT_EQ(pc.log.Of(DrawEvent::kGraphMode).size(), c.setsMode ? 1u : 0u);
 
   // The map is drawn with the scales the display profile gives the panel and paths.
-  const DrawEvent& top = pc.log.Of(DrawEvent::kLine).at(0);
-  const DrawEvent& right = pc.log.Of(DrawEvent::kLine).at(2);
-  EXPECT_EQ(top.x2, 3 + std::lround(56 * cycle.profile.mapScaleX));
-  EXPECT_EQ(right.y2, 2 + std::lround(43 * cycle.profile.mapScaleY));
+  const std::vector<DrawEvent> lines = pc.log.Of(DrawEvent::kLine);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[0].x2, 3 + std::lround(56 * cycle.profile.mapScaleX));  // top
+  EXPECT_EQ(lines[2].y2, 2 + std::lround(43 * cycle.profile.mapScaleY));  // right
 
   const std::vector<DrawEvent> fills = pc.log.Of(DrawEvent::kFill);
   const bool land = c.look == Look::kGreenAndBlue || c.look == Look::kGreenAndBlack;
