@@ -166,6 +166,15 @@ class Child {
   std::optional<int> status_;
 };
 
+// In a sanitizer build the leak check would report what the X server's GL driver and
+// D-Bus leave behind, in libraries loaded and unloaded by SDL, so a real window runs
+// without it; the host's own code is leak-checked on SDL's dummy driver.
+std::string WithoutLeakCheck() {
+  const char* options = std::getenv("ASAN_OPTIONS");
+  std::string value = options != nullptr ? options : "";
+  return "ASAN_OPTIONS=" + value + (value.empty() ? "" : ":") + "detect_leaks=0";
+}
+
 // The program runs in `dir`, its output in files there.
 Child::Options ProgramOptions(std::vector<std::string> env, const fs::path& dir) {
   Child::Options options;
@@ -300,7 +309,7 @@ TEST_F(RealWindow, OpensTakesKeysIdlesAtAKeyWaitAndEndsWithStatusZero) {
   XServer server;
   const std::vector<std::string> env =
       Environment({"DISPLAY=" + server.display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11",
-                   "SDL_AUDIODRIVER=dummy"});
+                   "SDL_AUDIODRIVER=dummy", WithoutLeakCheck()});
   const fs::path dir = MakeRunDir();
   WriteStationFile(dir);
   Child program({kProgram.string()}, ProgramOptions(env, dir));
