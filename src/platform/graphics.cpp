@@ -323,6 +323,19 @@ std::vector<Span> FindFillRegion(const Surface& surface, std::int64_t seed_x, st
   return region;
 }
 
+// Paints the region in the pattern, anchored to the screen, and clears its marks.
+void PaintFillRegion(Surface& surface, const std::vector<Span>& region, const FillBits& bits, std::uint8_t value,
+                     std::vector<std::uint8_t>& marks) {
+  for (const Span& span : region) {
+    const std::uint8_t row_bits = bits[static_cast<std::size_t>(span.y & 7)];
+    for (std::int64_t x = span.x1; x <= span.x2; ++x) {
+      const std::size_t i = surface.Index(x, span.y);
+      surface.pixels[i] = ((row_bits >> (7 - (x & 7))) & 1) ? value : 0;
+      marks[i] = 0;
+    }
+  }
+}
+
 void DrawTextPixels(Surface& surface, std::int64_t left, std::int64_t top, std::string_view text,
                     std::uint8_t value) {
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -594,20 +607,13 @@ void Graphics::Circle(int x, int y, int radius) {
 void Graphics::FloodFill(int x, int y, int border) {
   RequireOpen();
   const std::int64_t sx = std::int64_t{viewport_.x1} + x, sy = std::int64_t{viewport_.y1} + y;
-  events_.OnFill(ClampToInt(sx), ClampToInt(sy), fill_pattern_, fill_color_, border);
   Surface surface = MakeSurface(video_, width_, height_, ClipRect());
-  if (surface.pixels == nullptr || fill_marks_.size() != video_.pixels().size()) return;
-  const std::vector<Span> region = FindFillRegion(surface, sx, sy, Reduce(border), fill_marks_);
-  const FillBits& bits = kFillPatterns[static_cast<std::size_t>(fill_pattern_)];
-  const std::uint8_t value = Reduce(fill_color_);
-  for (const Span& span : region) {
-    const std::uint8_t row_bits = bits[static_cast<std::size_t>(span.y & 7)];
-    for (std::int64_t px = span.x1; px <= span.x2; ++px) {
-      const std::size_t i = surface.Index(px, span.y);
-      surface.pixels[i] = ((row_bits >> (7 - (px & 7))) & 1) ? value : 0;
-      fill_marks_[i] = 0;
-    }
+  if (surface.pixels != nullptr && fill_marks_.size() == video_.pixels().size()) {
+    const std::vector<Span> region = FindFillRegion(surface, sx, sy, Reduce(border), fill_marks_);
+    PaintFillRegion(surface, region, kFillPatterns[static_cast<std::size_t>(fill_pattern_)], Reduce(fill_color_),
+                    fill_marks_);
   }
+  events_.OnFill(ClampToInt(sx), ClampToInt(sy), fill_pattern_, fill_color_, border);
 }
 
 void Graphics::OutTextXY(int x, int y, std::string_view text) {

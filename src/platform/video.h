@@ -31,8 +31,8 @@ class Video {
 
   Video();
 
-  // Text side. Modes 0 and 1 are 40 columns, 2, 3 and 7 are 80; rows 25, 43 or 50.
-  // Clears every cell to a blank with attribute 0x07.
+  // Text side. Modes 0 and 1 are 40 columns, 2, 3 and 7 are 80; rows 25, 43 or 50
+  // (any other count gives 25). Clears every cell to a blank with attribute 0x07.
   void SetTextMode(int mode, int rows);
   bool InTextMode() const { return text_mode_; }
   int mode() const { return mode_; }  // the BIOS video mode number
@@ -56,8 +56,8 @@ class Video {
   // `blink_visible` false, characters of cells with the blink bit are hidden.
   ScreenImage Render(bool blink_visible = true) const;
 
-  // The characters of each text row as UTF-8 (CP437 mapped to Unicode); empty in
-  // a graphics mode.
+  // The characters of each text row as UTF-8, every cell of the row included; empty
+  // in a graphics mode. See Cp437ToUnicode.
   std::vector<std::string> TextRowsUtf8() const;
 
  private:
@@ -72,7 +72,8 @@ class Video {
   std::vector<std::uint32_t> palette_;
 };
 
-// The Unicode code point of a CP437 character.
+// The Unicode code point of a CP437 character as the text screen shows it: 1 to 31
+// and 127 are their symbols (smiley, card suits, arrows, house), 0 is a blank.
 char32_t Cp437ToUnicode(std::uint8_t code);
 
 }  // namespace korvalinde
