@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "window/x_screenshot.h"
+#include "window/x_window.h"
 
 extern char** environ;
 
@@ -295,6 +295,7 @@ Box NonBlackBounds(const Screenshot& shot) {
   return box;
 }
 
+// Each test has an X server of its own and runs the program in a fresh directory.
 class RealWindow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -302,45 +303,75 @@ class RealWindow : public ::testing::Test {
       if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
     }
     ASSERT_TRUE(fs::exists(kProgram)) << kProgram;
+    server_.emplace();
+    env_ = Environment({"DISPLAY=" + server_->display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11",
+                        "SDL_AUDIODRIVER=dummy", WithoutLeakCheck()});
+    dir_ = MakeRunDir();
   }
+
+  void TearDown() override {
+    program_.reset();
+    server_.reset();
+    if (!dir_.empty() && !HasFailure()) fs::remove_all(dir_);
+  }
+
+  // Starts the program and waits until its window is on the screen with the focus.
+  void StartProgram() {
+    program_.emplace(std::vector<std::string>{kProgram.string()}, ProgramOptions(env_, dir_));
+    const auto deadline = Clock::now() + milliseconds(15000);
+    while (window_id_.empty() && Clock::now() < deadline && !program_->Ended()) {
+      const ToolRun search = RunTool({"xdotool", "search", "--onlyvisible", "--name", "^KORVALINDE$"}, env_);
+      if (search.status == 0) window_id_ = search.output.substr(0, search.output.find('\n'));
+      if (window_id_.empty()) std::this_thread::sleep_for(milliseconds(100));
+    }
+    ASSERT_FALSE(window_id_.empty()) << "no window named KORVALINDE; " << Report();
+    ASSERT_EQ(Xdotool({"windowfocus", window_id_}), 0);
+  }
+
+  int Xdotool(std::vector<std::string> args) {
+    args.insert(args.begin(), "xdotool");
+    return RunTool(std::move(args), env_).status;
+  }
+
+  void Type(const std::string& key) { ASSERT_EQ(Xdotool({"key", "--delay", "50", key}), 0) << key; }
+
+  // Waits until the program has settled at a wait, however long its drawing takes.
+  void WaitUntilWaiting() {
+    ASSERT_TRUE(WaitUntilIdle(program_->pid(), milliseconds(15000)))
+        << "busy at a key wait, or never got there; " << Report();
+  }
+
+  Screenshot Grab() { return GrabWindow(server_->display(), std::stoul(window_id_)); }
+
+  std::optional<int> WaitForEnd() { return program_->WaitForEnd(milliseconds(10000)); }
+
+  std::string Report() { return "stderr: " + ReadFile(dir_ / "stderr.txt"); }
+
+  std::optional<XServer> server_;
+  std::vector<std::string> env_;
+  fs::path dir_;
+  std::optional<Child> program_;
+  std::string window_id_;
 };
 
 TEST_F(RealWindow, OpensTakesKeysIdlesAtAKeyWaitAndEndsWithStatusZero) {
-  XServer server;
-  const std::vector<std::string> env =
-      Environment({"DISPLAY=" + server.display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11",
-                   "SDL_AUDIODRIVER=dummy", WithoutLeakCheck()});
-  const fs::path dir = MakeRunDir();
-  WriteStationFile(dir);
-  Child program({kProgram.string()}, ProgramOptions(env, dir));
-  const auto report = [&] { return "stderr: " + ReadFile(dir / "stderr.txt"); };
-
-  std::string window_id;
-  const auto deadline = Clock::now() + milliseconds(15000);
-  while (window_id.empty() && Clock::now() < deadline && !program.Ended()) {
-    const ToolRun search = RunTool({"xdotool", "search", "--onlyvisible", "--name", "^KORVALINDE$"}, env);
-    if (search.status == 0) window_id = search.output.substr(0, search.output.find('\n'));
-    if (window_id.empty()) std::this_thread::sleep_for(milliseconds(100));
-  }
-  ASSERT_FALSE(window_id.empty()) << "no window named KORVALINDE; " << report();
-  const unsigned long window = std::stoul(window_id);
-  ASSERT_EQ(RunTool({"xdotool", "windowfocus", window_id}, env).status, 0);
+  WriteStationFile(dir_);
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
 
   for (const std::string& key : kDialogue) {
     if (key != kLookHere) {
-      ASSERT_EQ(RunTool({"xdotool", "key", "--delay", "50", key}, env).status, 0) << key;
+      ASSERT_NO_FATAL_FAILURE(Type(key));
       continue;
     }
-    ASSERT_TRUE(WaitUntilIdle(program.pid(), milliseconds(15000))) << "busy at the first key wait, or never got there; " << report();
+    ASSERT_NO_FATAL_FAILURE(WaitUntilWaiting());
 
     // A window wider than 4:3 shows the picture in the middle with black bars; the
     // resize must make the program show its screen again while it waits. The window
     // goes to the corner first: the server hands out only pixels on its screen.
-    ASSERT_EQ(RunTool({"xdotool", "windowmove", "--sync", window_id, "0", "0"}, env).status, 0);
-    ASSERT_EQ(RunTool({"xdotool", "windowsize", "--sync", window_id, "1000", "600"}, env,
-                      milliseconds(5000)).status, 0);
-    ASSERT_TRUE(WaitUntilIdle(program.pid(), milliseconds(15000))) << report();
-    const Screenshot shot = GrabWindow(server.display(), window);
+    ASSERT_EQ(Xdotool({"windowmove", "--sync", window_id_, "0", "0"}), 0);
+    ASSERT_EQ(Xdotool({"windowsize", "--sync", window_id_, "1000", "600"}), 0);
+    ASSERT_NO_FATAL_FAILURE(WaitUntilWaiting());
+    const Screenshot shot = Grab();
     ASSERT_EQ(shot.width, 1000) << "no screenshot of the window";
     ASSERT_EQ(shot.height, 600);
     EXPECT_TRUE(SavePng(shot, kScreenshot)) << kScreenshot;
@@ -349,16 +380,42 @@ TEST_F(RealWindow, OpensTakesKeysIdlesAtAKeyWaitAndEndsWithStatusZero) {
     EXPECT_GE(picture.x1, 100) << "drawn over the left bar, see " << kScreenshot;
     EXPECT_LT(picture.x2, 900) << "drawn over the right bar, see " << kScreenshot;
 
-    const long ticks_before = CpuTicks(program.pid());
+    const long ticks_before = CpuTicks(program_->pid());
     std::this_thread::sleep_for(milliseconds(2000));
-    const double cpu_s = static_cast<double>(CpuTicks(program.pid()) - ticks_before) / sysconf(_SC_CLK_TCK);
+    const double cpu_s = static_cast<double>(CpuTicks(program_->pid()) - ticks_before) / sysconf(_SC_CLK_TCK);
     EXPECT_LT(cpu_s, 0.05 * 2.0) << "busy while waiting for a key";
   }
 
-  const std::optional<int> status = program.WaitForEnd(milliseconds(10000));
-  ASSERT_TRUE(status.has_value()) << "still running after the last key; " << report();
-  EXPECT_EQ(*status, 0) << report();
-  fs::remove_all(dir);
+  const std::optional<int> status = WaitForEnd();
+  ASSERT_TRUE(status.has_value()) << "still running after the last key; " << Report();
+  EXPECT_EQ(*status, 0) << Report();
+}
+
+TEST_F(RealWindow, ClosingTheWindowAtAKeyWaitEndsWithStatus255) {
+  WriteStationFile(dir_);
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  ASSERT_NO_FATAL_FAILURE(WaitUntilWaiting());
+  ASSERT_TRUE(RequestClose(server_->display(), std::stoul(window_id_)));
+  const std::optional<int> status = WaitForEnd();
+  ASSERT_TRUE(status.has_value()) << "still running after the window was closed; " << Report();
+  EXPECT_EQ(*status, 255) << Report();
+}
+
+TEST_F(RealWindow, AReportStaysOnTheScreenUntilAKeyIsPressed) {
+  // Without STATION.DAT the program ends at start-up with a run-time error report.
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  ASSERT_NO_FATAL_FAILURE(WaitUntilWaiting());
+  ASSERT_FALSE(program_->Ended()) << "the report went away by itself; " << Report();
+  const Screenshot shot = Grab();
+  const Box text = NonBlackBounds(shot);
+  ASSERT_GE(text.x2, text.x1) << "no report on the screen";
+  // The report's few lines stand at the top of the text screen.
+  EXPECT_LT(text.y2, shot.height / 4);
+
+  ASSERT_NO_FATAL_FAILURE(Type("space"));
+  const std::optional<int> status = WaitForEnd();
+  ASSERT_TRUE(status.has_value()) << "the report stayed after a key; " << Report();
+  EXPECT_EQ(*status, 2) << Report();
 }
 
 TEST(NoDisplay, SaysWhyOnOneLineAndEndsWithStatusOne) {

@@ -12,7 +12,7 @@ if(TARGET korvalinde)
   find_package(X11 REQUIRED)
   korvalinde_test(real_window_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/real_window_test.cpp
-            ${CMAKE_CURRENT_LIST_DIR}/x_screenshot.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/x_window.cpp
     LIBS X11::X11 PNG::PNG)
   add_dependencies(real_window_test korvalinde)
 endif()

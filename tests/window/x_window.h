@@ -1,6 +1,7 @@
 #pragma once
-// Reading a window's pixels back from an X server. Xlib's macros stay in the .cpp,
-// away from GoogleTest's names.
+// What a test does to a window on an X server besides typing: reading its pixels
+// back, and asking it to close as a window manager's close button does. Xlib's
+// macros stay in the .cpp, away from GoogleTest's names.
 
 #include <cstdint>
 #include <filesystem>
@@ -18,6 +19,9 @@ struct Screenshot {
 
 // The pixels of `window` on `display_name`; empty when the server or window is gone.
 Screenshot GrabWindow(const std::string& display_name, unsigned long window);
+
+// Sends `window` the WM_DELETE_WINDOW message; false when the server is gone.
+bool RequestClose(const std::string& display_name, unsigned long window);
 
 // Writes `shot` as a PNG file; false when it cannot.
 bool SavePng(const Screenshot& shot, const std::filesystem::path& file);

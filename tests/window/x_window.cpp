@@ -1,4 +1,4 @@
-#include "window/x_screenshot.h"
+#include "window/x_window.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -36,6 +36,23 @@ Screenshot GrabWindow(const std::string& display_name, unsigned long window) {
   }
   XCloseDisplay(display);
   return shot;
+}
+
+bool RequestClose(const std::string& display_name, unsigned long window) {
+  Display* display = XOpenDisplay(display_name.c_str());
+  if (display == nullptr) return false;
+  XSetErrorHandler(IgnoreXError);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  const bool sent = XSendEvent(display, window, False, NoEventMask, &event) != 0;
+  XSync(display, False);
+  XCloseDisplay(display);
+  return sent;
 }
 
 bool SavePng(const Screenshot& shot, const std::filesystem::path& file) {
