@@ -173,18 +173,16 @@ def inside_extent(point):
 
 
 def edge_crossing(inner, outer):
-    """Where the segment from an inside point to an outside point meets the frame."""
+    """Where the segment from a point on the map to one off it leaves the map: at
+    the first of the frame's edges that it crosses."""
     (lat1, lon1), (lat2, lon2) = inner, outer
-    best = 1.0
-    for limit, v1, v2 in ((EAST, lon1, lon2), (WEST, lon1, lon2),
-                          (NORTH, lat1, lat2), (SOUTH, lat1, lat2)):
-        if v1 != v2:
-            t = (limit - v1) / (v2 - v1)
-            if 0.0 <= t < best:
-                crossing = (lat1 + t * (lat2 - lat1), lon1 + t * (lon2 - lon1))
-                if inside_extent(crossing) or abs(t - best) < 1e-12:
-                    best = t
-    return (lat1 + best * (lat2 - lat1), lon1 + best * (lon2 - lon1))
+    t = 1.0
+    for limit, v1, v2, beyond in ((EAST, lon1, lon2, lon2 > EAST), (WEST, lon1, lon2, lon2 < WEST),
+                                  (NORTH, lat1, lat2, lat2 > NORTH),
+                                  (SOUTH, lat1, lat2, lat2 < SOUTH)):
+        if beyond:
+            t = min(t, (limit - v1) / (v2 - v1))
+    return (lat1 + t * (lat2 - lat1), lon1 + t * (lon2 - lon1))
 
 
 # ---------------------------------------------------------------------------
@@ -271,18 +269,35 @@ def cut_south_tip(line):
     return line[:first] + [tip] + line[last + 1:], first
 
 
-def splice_rings(outer, inner):
-    """One closed line round two water bodies joined by a strait: the outer ring
-    runs to the vertex nearest the inner ring, round the inner ring and back. The
-    joint is put where the two connecting segments are shortest together; both
-    rings keep their direction, so the joined line does not cross itself."""
+def inside_polygon(point, polygon):
+    """Even-odd rule, in plain latitude and longitude."""
+    lat, lon = point
+    inside = False
+    for (lat1, lon1), (lat2, lon2) in zip(polygon, polygon[1:] + polygon[:1]):
+        if (lat1 > lat) != (lat2 > lat):
+            if lon < lon1 + (lat - lat1) * (lon2 - lon1) / (lat2 - lat1):
+                inside = not inside
+    return inside
+
+
+def splice_rings(outer, inner, strait):
+    """One closed line round two water bodies that the source keeps apart: the
+    outer ring runs to a vertex, over to the inner ring, once round it and back to
+    the next vertex of the outer ring. The two connecting segments enclose a
+    channel; it is put across `strait`, with the shortest connecting segments.
+    Both rings keep their direction, so the joined line does not cross itself."""
     a, b = outer[:-1], inner[:-1]
     best = None
     for k in range(len(a)):
         for j in range(len(b)):
+            channel = [a[k], b[j], b[j - 1], a[(k + 1) % len(a)]]
+            if not inside_polygon(strait, channel):
+                continue
             cost = distance_km(a[k], b[j]) + distance_km(b[j - 1], a[(k + 1) % len(a)])
             if best is None or cost < best[0]:
                 best = (cost, k, j)
+    if best is None:
+        sys.exit("no channel across the strait")
     _, k, j = best
     around = b[j:] + b[:j]
     joined = a[:k + 1] + around + a[k + 1:]
@@ -290,9 +305,11 @@ def splice_rings(outer, inner):
 
 
 def insert_vertex(line, vertex):
-    """Puts an extra vertex into the segment of the line nearest to it."""
-    i = min(range(len(line) - 1),
-            key=lambda i: distance_to_segment_km(vertex, line[i], line[i + 1]))
+    """Puts an extra vertex into the segment where it lengthens the line least."""
+    def detour(i):
+        a, b = line[i], line[i + 1]
+        return distance_km(a, vertex) + distance_km(vertex, b) - distance_km(a, b)
+    i = min(range(len(line) - 1), key=detour)
     return line[:i + 1] + [vertex] + line[i + 1:]
 
 
@@ -337,7 +354,7 @@ def decimals(value, places):
     """The value rounded to `places` decimals, halves away from zero, as a Decimal."""
     step = Decimal(1).scaleb(-places)
     d = Decimal(value).quantize(step, rounding=ROUND_HALF_UP)
-    return d + 0 if d else abs(d)  # never -0.00
+    return abs(d) if d == 0 else d  # never -0.00
 
 
 def west_as_360_minus(lon):
@@ -382,15 +399,15 @@ def border(dataset, *pairs, keep_south_tip=False):
 
 
 def clip_line(line):
-    """Cuts an open line at the frame; the line must start on the map."""
-    if not inside_extent(line[0]):
-        line = line[::-1]
-        clipped = clip_line(line)
-        return clipped[::-1]
-    for i, p in enumerate(line):
-        if not inside_extent(p):
-            return line[:i] + [edge_crossing(line[i - 1], p)]
-    return line
+    """Cuts an open line at the frame, from whichever end lies on the map."""
+    if inside_extent(line[0]):
+        for i, p in enumerate(line):
+            if not inside_extent(p):
+                return line[:i] + [edge_crossing(line[i - 1], p)]
+        return line
+    if inside_extent(line[-1]):
+        return clip_line(line[::-1])[::-1]
+    sys.exit("a border with both ends off the map")
 
 
 def continental_coast(sources, outline):
@@ -403,10 +420,15 @@ def continental_coast(sources, outline):
     return insert_vertex(line, cape), ()
 
 
+# The Kerch Strait, between the Kerch and Taman peninsulas, which the CO coast
+# closes; the Sea of Azov fills from the Black Sea's seed through it.
+KERCH_STRAIT = (45.25, 36.8)
+
+
 def black_and_azov_seas(sources, outline):
     black = sources.co.ring_of("Black Sea", "Africa/Eurasia")
     azov = sources.co.ring_of("USSR-Azov Sea", "Africa/Eurasia")
-    return splice_rings(black, azov), ()
+    return splice_rings(black, azov, KERCH_STRAIT), ()
 
 
 def table_point(text_pair):
@@ -698,16 +720,22 @@ def write_cpp(outlines):
 
 
 def report(outlines):
-    rows = ["| outline | border | source points | table points | largest km | mean km |",
-            "|---|---|---|---|---|---|"]
+    """A Markdown table: for each border, how far the table's line runs from the
+    source line, over the whole line and away from its first and last segment,
+    where the table's own end points pull it off the source."""
+    rows = ["| outline | border | source points | table points | largest km | mean km "
+            "| largest km between the end segments |",
+            "|---|---|---|---|---|---|---|"]
     for number, outline in enumerate(outlines, start=1):
         if outline.kind != "border":
             continue
         table = [(float(lat), float(lon) - (360 if float(lon) > 180 else 0))
                  for lat, lon in outline.points]
         largest, mean = line_distance(table, outline.source)
-        rows.append("| %d | %s | %d | %d | %.1f | %.1f |" % (
-            number, outline.name, len(outline.source), len(table), largest, mean))
+        inner = line_distance(table[1:-1], outline.source)[0] if len(table) > 3 else None
+        rows.append("| %d | %s | %d | %d | %.1f | %.1f | %s |" % (
+            number, outline.name, len(outline.source), len(table), largest, mean,
+            "-" if inner is None else "%.1f" % inner))
     return "\n".join(rows) + "\n"
 
 
