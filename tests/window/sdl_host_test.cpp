@@ -157,6 +157,21 @@ TEST_F(WindowHost, ClosingTheWindowEndsTheProgramAtAKeyWait) {
   }
 }
 
+TEST_F(WindowHost, ClosingTheWindowBehindTypedKeysEndsTheProgramAtOnce) {
+  Open();
+  PushText("a");
+  PushText("b");
+  PushType(SDL_QUIT);
+  EXPECT_THROW(host_->WaitForKey(video(), keyboard()), ProgramExit);
+}
+
+TEST_F(WindowHost, KeysTypedAheadAtAKeyWaitFillTheBufferAndTheRestIsDropped) {
+  Open();
+  for (int i = 0; i < 20; ++i) PushText("x");
+  host_->WaitForKey(video(), keyboard());
+  EXPECT_EQ(keyboard().Buffered(), Keyboard::kBufferSize);
+}
+
 TEST_F(WindowHost, ClosingTheWindowEndsTheProgramDuringAPause) {
   Open();
   PushType(SDL_QUIT);

@@ -242,18 +242,23 @@ struct SdlHost::Devices {
   }
 
   // Shows `video` and blocks in SDL's event wait until a key came (when
-  // `until_key`), the deadline passed, or the window was closed.
+  // `until_key`), the deadline passed, or the window was closed. Once a key came,
+  // the events already queued behind it are taken too: keys typed ahead go into the
+  // type-ahead buffer as on the old PC, and a close behind them counts at once.
   Stop WaitForEvents(const Video& video, Keyboard* keyboard, Uint64 deadline_ms, bool until_key) {
     Present(video);
     const bool blinking = HasBlinkingCells(video);
+    bool key_came = false;
     for (;;) {
-      const int timeout_ms = WaitTimeoutMs(SDL_GetTicks64(), deadline_ms, blinking);
+      const int timeout_ms = key_came ? 0 : WaitTimeoutMs(SDL_GetTicks64(), deadline_ms, blinking);
       SDL_Event event;
       const bool got = timeout_ms < 0 ? SDL_WaitEvent(&event) != 0 : SDL_WaitEventTimeout(&event, timeout_ms) != 0;
       if (got) {
         const Happening happening = TakeEvent(event, keyboard, video);
         if (happening == Happening::kClose) return Stop::kClose;
-        if (happening == Happening::kKey && until_key) return Stop::kKey;
+        if (happening == Happening::kKey && until_key) key_came = true;
+      } else if (key_came) {
+        return Stop::kKey;
       }
       const Uint64 now_ms = SDL_GetTicks64();
       if (blinking && BlinkVisible(now_ms) != shown_blink_visible) Present(video);
@@ -273,6 +278,11 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& error) {
   devices->OpenAudio();
   // A program that spends its life waiting for keys should not keep the monitor awake.
   SDL_EnableScreenSaver();
+  // The old PC had no mouse; its events would only wake the waits.
+  for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_FINGERDOWN,
+                      SDL_FINGERUP, SDL_FINGERMOTION}) {
+    SDL_EventState(type, SDL_IGNORE);
+  }
   SDL_StartTextInput();
   return std::unique_ptr<SdlHost>(new SdlHost(std::move(devices)));
 }
