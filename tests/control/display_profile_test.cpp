@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "map/map_pc.h"
@@ -35,6 +36,8 @@ const ProfileCase kCases[] = {
     {"HercMono", HercMono, false, 720, 348, 2, {1.125, 1.74, 8.0, 8.0}, false},
     {"PC3270", PC3270, false, 720, 350, 2, {1.125, 1.75, 8.0, 8.0}, false},
 };
+
+void PrintTo(const ProfileCase& c, std::ostream* out) { *out << c.name; }
 
 class DisplayProfiles : public ::testing::TestWithParam<ProfileCase> {};
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "map/coastline_table.h"
 #include "map/map_pc.h"
 #include "map/projection.h"
+#include "platform/font8x8.h"
 #include "platform/headless/png_writer.h"
 
 namespace korvalinde {
@@ -57,6 +59,8 @@ const PixelTable kPixelTables[] = {
     {"Scales8And8", HercMono, 451, 346, {26, 106, 186, 266}, {91, 251, 411},
      {{371, 242}, {315, 260}, {235, 338}, {347, 98}, {370, 90}, {251, 114}}, {52, 132, 212, 296}, {159, 351}},
 };
+
+void PrintTo(const PixelTable& t, std::ostream* out) { *out << t.name; }
 
 class MapPixels : public ::testing::TestWithParam<PixelTable> {};
 
@@ -131,6 +135,46 @@ TEST_P(MapPixels, DrawsEveryElementInOrderAtItsPixels) {
     EXPECT_EQ(std::vector<int>({e.x1, e.y1, e.colour}), std::vector<int>({label.x, label.y, 15}));
   }
   EXPECT_EQ(i, events.size()) << "nothing else is drawn";
+
+  // On the screen: a solid white frame, dotted grid lines over land and sea, and
+  // the labels on top of everything.
+  MapPc& pc = cycle.pc;
+  const int white = pc.graphics().GetMaxColor();
+  for (int x = 3; x <= t.right; ++x) {
+    ASSERT_EQ(pc.Pixel(x, 2), white) << x;
+    ASSERT_EQ(pc.Pixel(x, t.bottom), white) << x;
+  }
+  for (int y = 2; y <= t.bottom; ++y) {
+    ASSERT_EQ(pc.Pixel(3, y), white) << y;
+    ASSERT_EQ(pc.Pixel(t.right, y), white) << y;
+  }
+  auto white_share = [&](int x1, int y1, int x2, int y2) {
+    int lit = 0, all = 0;
+    for (int y = y1; y <= y2; ++y) {
+      for (int x = x1; x <= x2; ++x, ++all) lit += pc.Pixel(x, y) == white;
+    }
+    return static_cast<double>(lit) / all;
+  };
+  for (const int y : t.gridRows) {
+    EXPECT_GT(white_share(4, y, t.right - 1, y), 0.45) << "grid row " << y;
+    EXPECT_LT(white_share(4, y, t.right - 1, y), 0.75) << "grid row " << y << " is dotted";
+  }
+  for (const int x : t.gridColumns) {
+    EXPECT_GT(white_share(x, 3, x, t.bottom - 1), 0.45) << "grid column " << x;
+    EXPECT_LT(white_share(x, 3, x, t.bottom - 1), 0.75) << "grid column " << x << " is dotted";
+  }
+  for (const auto& label : labels) {
+    for (int k = 0; k < 2; ++k) {
+      const Glyph8x8& glyph = GlyphFor(static_cast<std::uint8_t>(label.text[k]));
+      for (int row = 0; row < 8; ++row) {
+        for (int column = 0; column < 8; ++column) {
+          if (glyph[static_cast<std::size_t>(row)] & (0x80 >> column)) {
+            EXPECT_EQ(pc.Pixel(label.x + 8 * k + column, label.y + row), white) << label.text;
+          }
+        }
+      }
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(ScalePairs, MapPixels, ::testing::ValuesIn(kPixelTables),
@@ -183,6 +227,8 @@ void WritePictureIfAsked(MapPc& pc, const std::string& name) {
   std::string error;
   EXPECT_TRUE(WritePng(pc.video().Render(), std::filesystem::path(dir) / ("map-" + name + ".png"), error)) << error;
 }
+
+void PrintTo(const AdapterCase& c, std::ostream* out) { *out << c.name; }
 
 class MapAdapters : public ::testing::TestWithParam<AdapterCase> {};
 
