@@ -159,6 +159,10 @@ TEST_F(StationFileTest, FailingReadIsRuntimeError100AtLine1) {
 }
 
 TEST_F(StationFileTest, NoFreeDescriptorIsRuntimeError4) {
+  // The undefined-behaviour sanitizer checks a virtual call's object through a pipe
+  // the first time it meets its type; with no descriptor left it would cry wolf. One
+  // failing read beforehand puts the types of the report's path in its cache.
+  ASSERT_EQ(Read().status, 2);
   Write("STATION.DAT", kSample);
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
