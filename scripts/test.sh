@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine, builds KORVALINDE twice (plain, and with the
-# address and undefined-behaviour sanitizers) and runs every test in both builds,
-# then runs the station-file fuzzer briefly.
+# address and undefined-behaviour sanitizers) and runs every test in both builds;
+# between the two, the station-file fuzzer runs for half a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,13 +13,17 @@ cmake --preset default
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
 
+cmake --preset fuzz
+cmake --build --preset fuzz -j "$jobs" --target station_fuzz
+mkdir -p build/fuzz
+if ! fuzz/run_station_fuzz.sh 30 > build/fuzz/station_fuzz.log 2>&1; then
+  tail -n 40 build/fuzz/station_fuzz.log
+  echo "station fuzzer: finding (see build/fuzz/station-findings/)" >&2
+  exit 1
+fi
+grep -E '^Done [0-9]+ runs' build/fuzz/station_fuzz.log || true
+
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --preset asan -j "$jobs"
-
-if [ -x fuzz/run_station_fuzz.sh ]; then
-  cmake --preset fuzz
-  cmake --build --preset fuzz -j "$jobs"
-  fuzz/run_station_fuzz.sh 30
-fi
