@@ -20,6 +20,8 @@ struct AdapterCase {
   int blankX, blankY;
 };
 
+void PrintTo(const AdapterCase& c, std::ostream* out) { *out << c.adapter; }
+
 class EveryAdapter : public ::testing::TestWithParam<AdapterCase> {};
 
 TEST_P(EveryAdapter, AnswersNoTwiceThenShutsDownToTextMode) {

@@ -46,6 +46,10 @@ struct StartupCase {
   bool switchesMode;
 };
 
+void PrintTo(const StartupCase& c, std::ostream* out) {
+  *out << "mode " << c.videoMode << ", " << c.rows << " rows";
+}
+
 class ConsoleStartup : public ConsoleTest, public ::testing::WithParamInterface<StartupCase> {};
 
 TEST_P(ConsoleStartup, KeepsTextModesAndLeavesOthersForMode3) {
@@ -108,6 +112,10 @@ struct WindowCase {
   int x1, y1, x2, y2;
   bool accepted;
 };
+
+void PrintTo(const WindowCase& c, std::ostream* out) {
+  *out << "(" << c.x1 << ", " << c.y1 << ") - (" << c.x2 << ", " << c.y2 << ")";
+}
 
 class ConsoleWindow : public ConsoleTest, public ::testing::WithParamInterface<WindowCase> {};
 
@@ -233,6 +241,10 @@ struct AttributeCase {
   int color;
   std::uint8_t expected;
 };
+
+void PrintTo(const AttributeCase& c, std::ostream* out) {
+  *out << (c.background ? "background " : "foreground ") << c.color << " on " << int{c.start};
+}
 
 class ConsoleAttribute : public ConsoleTest, public ::testing::WithParamInterface<AttributeCase> {};
 

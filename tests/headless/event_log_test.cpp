@@ -20,6 +20,8 @@ struct LogCase {
   std::string line;  // exactly as written, field order included
 };
 
+void PrintTo(const LogCase& c, std::ostream* out) { *out << c.name; }
+
 class EventLogLine : public ::testing::TestWithParam<LogCase> {};
 
 TEST_P(EventLogLine, IsOneJsonObjectWithEvFirst) {

@@ -32,6 +32,8 @@ struct GoodCase {
   std::vector<ScriptItem> items;
 };
 
+void PrintTo(const GoodCase& c, std::ostream* out) { *out << c.script; }
+
 class GoodScript : public ::testing::TestWithParam<GoodCase> {};
 
 TEST_P(GoodScript, Parses) {
@@ -68,6 +70,8 @@ struct BadCase {
   std::string script;
   std::string mentioned;  // the message names this
 };
+
+void PrintTo(const BadCase& c, std::ostream* out) { *out << c.script; }
 
 class BadScript : public ::testing::TestWithParam<BadCase> {};
 

@@ -22,6 +22,8 @@ struct KeyDownCase {
   int scan;  // checked only when code is 0
 };
 
+void PrintTo(const KeyDownCase& c, std::ostream* out) { *out << c.name; }
+
 SDL_Keysym Keysym(const KeyDownCase& c) {
   SDL_Keysym keysym{};
   keysym.sym = c.sym;
@@ -101,6 +103,8 @@ struct TextCase {
   std::string utf8;
   std::vector<std::uint8_t> codes;
 };
+
+void PrintTo(const TextCase& c, std::ostream* out) { *out << c.name; }
 
 const TextCase kTextCases[] = {
     {"PrintableAscii", "Az0 ~", {'A', 'z', '0', ' ', '~'}},
