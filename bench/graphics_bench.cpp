@@ -4,34 +4,23 @@
 #include <benchmark/benchmark.h>
 
 #include <random>
-#include <string_view>
 #include <vector>
 
 #include "platform/console.h"
 #include "platform/event_sink.h"
 #include "platform/graphics.h"
-#include "platform/host.h"
 #include "platform/video.h"
+#include "support/quiet_host.h"
 
 namespace korvalinde {
 namespace {
-
-class QuietHost : public Host {
- public:
-  void BeforeKeyRead(const Video&) override {}
-  void WaitForKey(const Video&, Keyboard&) override {}
-  void Sleep(const Video&, int, Keyboard&) override {}
-  void StartTone(int) override {}
-  void StopTone() override {}
-  void WriteStdout(std::string_view) override {}
-};
 
 struct Screen {
   Screen() {
     int driver = VGA, mode = VGAMed;
     graphics.InitGraph(driver, mode, "");
   }
-  QuietHost host;
+  testing::QuietHost host;
   Video video;
   EventSink events;
   Console console{host, video, events};

@@ -10,21 +10,11 @@
 #include "platform/event_sink.h"
 #include "platform/headless/event_log.h"
 #include "platform/headless/png_writer.h"
-#include "platform/host.h"
 #include "platform/video.h"
+#include "support/quiet_host.h"
 
 namespace korvalinde {
 namespace {
-
-class SilentHost : public Host {
- public:
-  void BeforeKeyRead(const Video&) override {}
-  void WaitForKey(const Video&, Keyboard&) override {}
-  void Sleep(const Video&, int, Keyboard&) override {}
-  void StartTone(int) override {}
-  void StopTone() override {}
-  void WriteStdout(std::string_view) override {}
-};
 
 std::filesystem::path BenchFile(const char* name) { return std::filesystem::temp_directory_path() / name; }
 
@@ -44,7 +34,7 @@ BENCHMARK(BM_GraphicsScreenToPng)->Unit(benchmark::kMillisecond);
 
 // A full text screen written line by line, so every line past the 25th scrolls.
 void BM_ConsoleScrollingText(benchmark::State& state) {
-  SilentHost host;
+  testing::QuietHost host;
   EventSink events;
   Video video;
   video.SetTextMode(3, 25);

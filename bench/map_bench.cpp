@@ -3,31 +3,18 @@
 
 #include <benchmark/benchmark.h>
 
-#include <string_view>
-
 #include "control/display_profile.h"
 #include "map/coastline_table.h"
 #include "map/map_drawing.h"
 #include "map/projection.h"
-#include "platform/host.h"
 #include "platform/machine.h"
-#include "platform/program_exit.h"
+#include "support/quiet_host.h"
 
 namespace korvalinde {
 namespace {
 
-class BenchHost : public Host {
- public:
-  void BeforeKeyRead(const Video&) override {}
-  void WaitForKey(const Video&, Keyboard&) override { throw ProgramExit{99}; }
-  void Sleep(const Video&, int, Keyboard&) override {}
-  void StartTone(int) override {}
-  void StopTone() override {}
-  void WriteStdout(std::string_view) override {}
-};
-
 void BM_DrawMapVga(benchmark::State& state) {
-  BenchHost host;
+  testing::QuietHost host;
   Machine machine(host, MachineConfig{VGA});
   int driver = DETECT, mode = 0;
   machine.graphics().InitGraph(driver, mode, "");

@@ -9,22 +9,10 @@
 
 #include "platform/event_sink.h"
 #include "platform/graphics.h"
-#include "platform/host.h"
 #include "platform/machine.h"
-#include "platform/program_exit.h"
+#include "support/quiet_host.h"
 
 namespace korvalinde::maptest {
-
-class QuietHost : public Host {
- public:
-  void BeforeKeyRead(const Video&) override {}
-  void WaitForKey(const Video&, Keyboard&) override { throw ProgramExit{99}; }
-  void Sleep(const Video&, int, Keyboard&) override {}
-  void StartTone(int) override {}
-  void StopTone() override {}
-  void WriteStdout(std::string_view bytes) override { written += bytes; }
-  std::string written;
-};
 
 struct DrawEvent {
   enum Kind { kLine, kFill, kText, kGraphMode, kOther } kind = kOther;
@@ -83,7 +71,7 @@ class MapPc {
   int driver = DETECT;
 
  private:
-  QuietHost host_;
+  testing::QuietHost host_;
   Machine machine_;
 };
 

@@ -14,7 +14,7 @@
 #include "platform/graphics.h"
 #include "platform/program_exit.h"
 #include "platform/video.h"
-#include "platform/fake_host.h"
+#include "support/quiet_host.h"
 
 namespace korvalinde {
 namespace {
@@ -68,7 +68,7 @@ struct Device {
     return driver;
   }
 
-  testing::FakeHost host;
+  testing::QuietHost host;
   Video video;
   EventRecorder events;
   Console console{host, video, events};

@@ -14,13 +14,24 @@
 #include <string>
 #include <vector>
 
-#include "station/fake_host.h"
+#include "platform/console.h"
+#include "platform/event_sink.h"
+#include "platform/program_exit.h"
+#include "platform/video.h"
+#include "support/quiet_host.h"
 
 namespace korvalinde {
 namespace {
 
 namespace fs = std::filesystem;
-using korvalinde::testing::ConsoleRig;
+
+// A console on a quiet host, as ReadStationFile needs one.
+struct ConsoleRig {
+  testing::QuietHost host;
+  Video video;
+  EventSink sink;
+  Console console{host, video, sink};
+};
 
 const std::string kSample = "DL0ABC\r\nHANNOVER\r\nJO52AH\r\n52.3\r\n-10\r\n0\r\n";
 
@@ -63,7 +74,7 @@ class StationFileTest : public ::testing::Test {
     } catch (const ProgramExit& exit) {
       outcome.status = exit.status;
     }
-    outcome.stdout_text = rig.host.stdout_text;
+    outcome.stdout_text = rig.host.stdout_bytes;
     outcome.stderr_text = diagnostics.str();
     return outcome;
   }

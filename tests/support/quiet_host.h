@@ -1,6 +1,7 @@
 #pragma once
-// A host for device tests that draw but never wait: it keeps what the program wrote
-// to standard output and refuses to wait for keys.
+// A host for tests and benchmarks that draw but never wait: it keeps what the program
+// writes to standard output and the tone it sounds, lets pauses pass at once, and ends
+// the program at the first key wait, as a key script that ran out would.
 
 #include <string>
 #include <string_view>
@@ -10,13 +11,14 @@
 
 namespace korvalinde::testing {
 
-class FakeHost : public Host {
+class QuietHost : public Host {
  public:
-  // The status WaitForKey ends the program with, as a key script that ran out would.
-  static constexpr int kNoKeysStatus = 99;
+  // The status WaitForKey ends the program with: the one the headless host ends with
+  // when its key script runs out.
+  static constexpr int kNoKeysStatus = 124;
 
   std::string stdout_bytes;
-  int tone_hz = 0;
+  int tone_hz = 0;  // 0 while the speaker is silent
 
   void BeforeKeyRead(const Video&) override {}
   void WaitForKey(const Video&, Keyboard&) override { throw ProgramExit{kNoKeysStatus}; }
