@@ -23,7 +23,7 @@ constexpr std::string_view kNotInitializedMessage = "BGI Error: Graphics not ini
 
 enum class PaletteKind { kMono, kCga, kEga64Hi, kStandard, kWide };
 
-struct ModeSpec {
+struct ModeEntry {
   int driver;
   int mode;
   int width_px;
@@ -36,7 +36,7 @@ struct ModeSpec {
 // Each adapter's modes in the order the old interface numbered them; the last one of
 // an adapter is the one autodetection opens. The numbers above 0x3F stand for modes
 // that had no BIOS number of their own.
-constexpr ModeSpec kModeTable[] = {
+constexpr ModeEntry kModeTable[] = {
     {CGA, 0, 320, 200, 4, 0x04, PaletteKind::kCga},
     {CGA, 1, 320, 200, 4, 0x04, PaletteKind::kCga},
     {CGA, 2, 320, 200, 4, 0x04, PaletteKind::kCga},
@@ -68,17 +68,17 @@ constexpr ModeSpec kModeTable[] = {
     {PC3270, PC3270Hi, 720, 350, 2, 0x42, PaletteKind::kMono},
 };
 
-const ModeSpec* FindMode(int driver, int mode) {
-  for (const ModeSpec& spec : kModeTable) {
-    if (spec.driver == driver && spec.mode == mode) return &spec;
+const ModeEntry* FindMode(int driver, int mode) {
+  for (const ModeEntry& entry : kModeTable) {
+    if (entry.driver == driver && entry.mode == mode) return &entry;
   }
   return nullptr;
 }
 
-const ModeSpec* HighestMode(int driver) {
-  const ModeSpec* highest = nullptr;
-  for (const ModeSpec& spec : kModeTable) {
-    if (spec.driver == driver) highest = &spec;
+const ModeEntry* HighestMode(int driver) {
+  const ModeEntry* highest = nullptr;
+  for (const ModeEntry& entry : kModeTable) {
+    if (entry.driver == driver) highest = &entry;
   }
   return highest;
 }
@@ -375,7 +375,7 @@ PixelRect Graphics::ClipRect() const {
 void Graphics::InitGraph(int& driver, int& mode, std::string_view /*path*/) {
   int chosen_mode = mode;
   if (driver == DETECT) {
-    const ModeSpec* highest = HighestMode(adapter_);
+    const ModeEntry* highest = HighestMode(adapter_);
     if (highest == nullptr) return FailInitGraph(driver, grNotDetected);
     chosen_mode = highest->mode;
   } else {
@@ -405,7 +405,7 @@ void Graphics::FailInitGraph(int& driver, int result) {
 }
 
 void Graphics::DetectGraph(int& driver, int& mode) const {
-  const ModeSpec* highest = HighestMode(adapter_);
+  const ModeEntry* highest = HighestMode(adapter_);
   if (highest == nullptr) {
     driver = grNotDetected;
     return;
@@ -424,12 +424,12 @@ void Graphics::SetGraphMode(int mode) {
 }
 
 void Graphics::ApplyMode(int mode) {
-  const ModeSpec& spec = *FindMode(driver_, mode);
-  video_.SetGraphicsMode(spec.bios_mode, spec.width_px, spec.height_px, PaletteFor(spec.palette));
+  const ModeEntry& entry = *FindMode(driver_, mode);
+  video_.SetGraphicsMode(entry.bios_mode, entry.width_px, entry.height_px, PaletteFor(entry.palette));
   mode_ = mode;
-  width_ = spec.width_px;
-  height_ = spec.height_px;
-  max_color_ = spec.colors - 1;
+  width_ = entry.width_px;
+  height_ = entry.height_px;
+  max_color_ = entry.colors - 1;
   fill_marks_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
   ResetDefaults();
   events_.OnGraphMode(driver_, mode, width_, height_);
