@@ -7,7 +7,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json Event(const char* kind) { return Json{{"ev", kind}}; }
+// One event as a line of JSON, its fields in the order given, "ev" first.
+std::string Line(const Json& event) { return event.dump(); }
 
 }  // namespace
 
@@ -26,111 +27,51 @@ std::string Latin1ToUtf8(std::string_view bytes) {
   return text;
 }
 
-void EventLog::OnKey(int code) {
-  Json event = Event("key");
-  event["code"] = code;
-  Write(event.dump());
-}
+void EventLog::OnKey(int code) { Write(Line({{"ev", "key"}, {"code", code}})); }
 
 void EventLog::OnText(int x, int y, int color, std::string_view s) {
-  Json event = Event("text");
-  event["x"] = x;
-  event["y"] = y;
-  event["color"] = color;
-  event["s"] = Latin1ToUtf8(s);
-  Write(event.dump());
+  Write(Line({{"ev", "text"}, {"x", x}, {"y", y}, {"color", color}, {"s", Latin1ToUtf8(s)}}));
 }
 
 void EventLog::OnLine(int x1, int y1, int x2, int y2, int color, int style) {
-  Json event = Event("line");
-  event["x1"] = x1;
-  event["y1"] = y1;
-  event["x2"] = x2;
-  event["y2"] = y2;
-  event["color"] = color;
-  event["style"] = style;
-  Write(event.dump());
+  Write(Line({{"ev", "line"}, {"x1", x1}, {"y1", y1}, {"x2", x2}, {"y2", y2}, {"color", color}, {"style", style}}));
 }
 
 void EventLog::OnCircle(int x, int y, int r, int color) {
-  Json event = Event("circle");
-  event["x"] = x;
-  event["y"] = y;
-  event["r"] = r;
-  event["color"] = color;
-  Write(event.dump());
+  Write(Line({{"ev", "circle"}, {"x", x}, {"y", y}, {"r", r}, {"color", color}}));
 }
 
 void EventLog::OnFill(int x, int y, int pattern, int color, int border) {
-  Json event = Event("fill");
-  event["x"] = x;
-  event["y"] = y;
-  event["pattern"] = pattern;
-  event["color"] = color;
-  event["border"] = border;
-  Write(event.dump());
+  Write(Line({{"ev", "fill"}, {"x", x}, {"y", y}, {"pattern", pattern}, {"color", color}, {"border", border}}));
 }
 
 void EventLog::OnClear(int x1, int y1, int x2, int y2) {
-  Json event = Event("clear");
-  event["x1"] = x1;
-  event["y1"] = y1;
-  event["x2"] = x2;
-  event["y2"] = y2;
-  Write(event.dump());
+  Write(Line({{"ev", "clear"}, {"x1", x1}, {"y1", y1}, {"x2", x2}, {"y2", y2}}));
 }
 
 void EventLog::OnGraphMode(int driver, int mode, int width, int height) {
-  Json event = Event("graphmode");
-  event["driver"] = driver;
-  event["mode"] = mode;
-  event["width"] = width;
-  event["height"] = height;
-  Write(event.dump());
+  Write(Line({{"ev", "graphmode"}, {"driver", driver}, {"mode", mode}, {"width", width}, {"height", height}}));
 }
 
-void EventLog::OnInitGraph(int result) {
-  Json event = Event("initgraph");
-  event["result"] = result;
-  Write(event.dump());
-}
+void EventLog::OnInitGraph(int result) { Write(Line({{"ev", "initgraph"}, {"result", result}})); }
 
-void EventLog::OnCloseGraph() { Write(Event("closegraph").dump()); }
+void EventLog::OnCloseGraph() { Write(Line({{"ev", "closegraph"}})); }
 
 void EventLog::OnTextMode(int mode, int rows) {
-  Json event = Event("textmode");
-  event["mode"] = mode;
-  event["rows"] = rows;
-  Write(event.dump());
+  Write(Line({{"ev", "textmode"}, {"mode", mode}, {"rows", rows}}));
 }
 
-void EventLog::OnTone(int hz) {
-  Json event = Event("tone");
-  event["hz"] = hz;
-  Write(event.dump());
-}
+void EventLog::OnTone(int hz) { Write(Line({{"ev", "tone"}, {"hz", hz}})); }
 
-void EventLog::OnNoTone() { Write(Event("notone").dump()); }
+void EventLog::OnNoTone() { Write(Line({{"ev", "notone"}})); }
 
-void EventLog::OnPause(int ms) {
-  Json event = Event("pause");
-  event["ms"] = ms;
-  Write(event.dump());
-}
+void EventLog::OnPause(int ms) { Write(Line({{"ev", "pause"}, {"ms", ms}})); }
 
-void EventLog::OnStdout(std::string_view s) {
-  Json event = Event("stdout");
-  event["s"] = Latin1ToUtf8(s);
-  Write(event.dump());
-}
+void EventLog::OnStdout(std::string_view s) { Write(Line({{"ev", "stdout"}, {"s", Latin1ToUtf8(s)}})); }
 
-void EventLog::KeysExhausted() { Write(Event("keys-exhausted").dump()); }
+void EventLog::KeysExhausted() { Write(Line({{"ev", "keys-exhausted"}})); }
 
-void EventLog::Exit(int status) {
-  Json event = Event("exit");
-  event["status"] = status;
-  Write(event.dump());
-}
+void EventLog::Exit(int status) { Write(Line({{"ev", "exit"}, {"status", status}})); }
 
 // Flushed line by line, so that a log on standard output keeps its place among the
 // program's own output, and a run that dies still leaves what came before.
