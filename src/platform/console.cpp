@@ -9,15 +9,13 @@ namespace {
 
 constexpr std::uint8_t kBlank = ' ';
 
-bool IsTextMode(int mode) { return (mode >= 0 && mode <= 3) || mode == 7; }
-
 }  // namespace
 
 Console::Console(Host& host, Video& video, EventSink& events)
     : host_(host), video_(video), events_(events) {}
 
 void Console::InitConsole() {
-  if (!video_.InTextMode() || !IsTextMode(video_.mode())) {
+  if (!video_.InTextMode() || !IsTextVideoMode(video_.mode())) {
     video_.SetTextMode(3, 25);
     events_.OnTextMode(3, 25);
   }

@@ -11,8 +11,6 @@ struct PixelSize {
   int height_px;
 };
 
-bool IsTextMode(int mode) { return (mode >= 0 && mode <= 3) || mode == 7; }
-
 // Only the size matters for a graphics start-up mode: the console leaves it for
 // text mode 3 at once.
 PixelSize GraphicsModeSize(int bios_mode) {
@@ -26,7 +24,7 @@ PixelSize GraphicsModeSize(int bios_mode) {
 }
 
 void SetStartupMode(Video& video, const MachineConfig& config) {
-  if (IsTextMode(config.videoMode)) {
+  if (IsTextVideoMode(config.videoMode)) {
     video.SetTextMode(config.videoMode, config.textRows);
     return;
   }

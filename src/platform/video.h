@@ -72,6 +72,9 @@ class Video {
   std::vector<std::uint32_t> palette_;
 };
 
+// Whether a BIOS video mode number is one of the text modes (0 to 3 and 7).
+inline bool IsTextVideoMode(int mode) { return (mode >= 0 && mode <= 3) || mode == 7; }
+
 // The Unicode code point of a CP437 character as the text screen shows it: 1 to 31
 // and 127 are their symbols (smiley, card suits, arrows, house), 0 is a blank.
 char32_t Cp437ToUnicode(std::uint8_t code);
