@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "common/rounding.h"
 #include "control/display_profile.h"
 #include "geometry/path.h"
 #include "locator/locator_entry.h"
@@ -21,17 +20,14 @@ constexpr std::string_view kRedrawQuestion = "REDESSINNER 1CARTE ?";
 
 // The questions stand at design point (405, 156), x rounded.
 void AskQuestion(Graphics& graphics, const DisplayProfile& profile, std::string_view question) {
-  const int x = static_cast<int>(Round(405 * profile.unitX));
-  const int y = static_cast<int>(Trunc(156 * profile.unitY));
-  graphics.OutTextXY(x, y, question);
+  graphics.OutTextXY(PanelXRounded(405, profile), PanelY(156, profile), question);
 }
 
 // Blanks the panel from design point (403, 60), x rounded, to the bottom-right corner,
 // and leaves the whole screen as the viewport. The map left of it keeps its paths.
 void BlankPanelArea(Graphics& graphics, const ProgramState& state) {
-  const int left = static_cast<int>(Round(403 * state.profile.unitX));
-  const int top = static_cast<int>(Trunc(60 * state.profile.unitY));
-  graphics.SetViewPort(left, top, state.largestColumn, state.largestRow, false);
+  graphics.SetViewPort(PanelXRounded(403, state.profile), PanelY(60, state.profile), state.largestColumn,
+                       state.largestRow, false);
   graphics.ClearViewPort();
   graphics.SetViewPort(0, 0, state.largestColumn, state.largestRow, false);
 }
@@ -39,6 +35,8 @@ void BlankPanelArea(Graphics& graphics, const ProgramState& state) {
 void StartUp(Machine& machine, ProgramState& state) {
   Console& console = machine.console();
   console.InitConsole();
+  // The screen is cleared before the title screen and again after it; the title
+  // screen itself is not shown yet, so the two clearings stand side by side.
   console.ClearScreen();
   console.ClearScreen();
   state.home = ReadStationFile(console);
