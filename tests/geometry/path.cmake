@@ -3,9 +3,6 @@ korvalinde_test(path_test
   LIBS korvalinde_geometry)
 
 # Hamlib is the independent peer for the cross-check, never a dependency of the program.
-if(NOT TARGET PkgConfig::HAMLIB)
-  pkg_check_modules(HAMLIB REQUIRED IMPORTED_TARGET GLOBAL hamlib)
-endif()
 korvalinde_test(path_hamlib_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/path_hamlib_test.cpp
   LIBS korvalinde_geometry korvalinde_locator PkgConfig::HAMLIB)
