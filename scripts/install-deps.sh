@@ -12,6 +12,7 @@ packages=(
   clang libfuzzer-14-dev libclang-rt-14-dev
   xvfb xauth xdotool x11-utils
   libncarg-data
+  python3
 )
 
 missing=()

@@ -1,23 +1,21 @@
 # End-to-end tests drive the built korvalinde-replay; the support library runs it.
-if(TARGET korvalinde-replay)
-  add_library(korvalinde_e2e_support STATIC ${CMAKE_CURRENT_LIST_DIR}/replay_run.cpp)
-  target_include_directories(korvalinde_e2e_support PUBLIC ${PROJECT_SOURCE_DIR}/tests)
-  target_compile_definitions(korvalinde_e2e_support PUBLIC
-    KORVALINDE_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  target_link_libraries(korvalinde_e2e_support PUBLIC nlohmann_json::nlohmann_json PNG::PNG)
-  # Runs are described with designated initializers that leave the other options at
-  # their defaults, which GCC would otherwise warn about.
-  target_compile_options(korvalinde_e2e_support PUBLIC -Wno-missing-field-initializers)
-  # Every test that runs the replay links this, so the replay is built first.
-  add_dependencies(korvalinde_e2e_support korvalinde-replay)
+add_library(korvalinde_e2e_support STATIC ${CMAKE_CURRENT_LIST_DIR}/replay_run.cpp)
+target_include_directories(korvalinde_e2e_support PUBLIC ${PROJECT_SOURCE_DIR}/tests)
+target_compile_definitions(korvalinde_e2e_support PUBLIC
+  KORVALINDE_BINARY_DIR="${PROJECT_BINARY_DIR}")
+target_link_libraries(korvalinde_e2e_support PUBLIC nlohmann_json::nlohmann_json PNG::PNG)
+# Runs are described with designated initializers that leave the other options at
+# their defaults, which GCC would otherwise warn about.
+target_compile_options(korvalinde_e2e_support PUBLIC -Wno-missing-field-initializers)
+# Every test that runs the replay links this, so the replay is built first.
+add_dependencies(korvalinde_e2e_support korvalinde-replay)
 
-  korvalinde_test(driver_e2e_test
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/driver_test.cpp
-    LIBS korvalinde_e2e_support)
-  korvalinde_test(contact_e2e_test
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/contact_test.cpp
-    LIBS korvalinde_e2e_support korvalinde_platform)
-  korvalinde_test(golden_picture_test
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/golden_test.cpp
-    LIBS korvalinde_e2e_support)
-endif()
+korvalinde_test(driver_e2e_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/driver_test.cpp
+  LIBS korvalinde_e2e_support)
+korvalinde_test(contact_e2e_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/contact_test.cpp
+  LIBS korvalinde_e2e_support korvalinde_platform)
+korvalinde_test(golden_picture_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/golden_test.cpp
+  LIBS korvalinde_e2e_support)

@@ -9,9 +9,7 @@ korvalinde_test(headless_host_test
           ${CMAKE_CURRENT_LIST_DIR}/headless_host_test.cpp
   LIBS korvalinde_headless PNG::PNG nlohmann_json::nlohmann_json)
 
-if(TARGET korvalinde-replay)
-  korvalinde_test(replay_cli_test
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/replay_cli_test.cpp
-    LIBS nlohmann_json::nlohmann_json)
-  add_dependencies(replay_cli_test korvalinde-replay)
-endif()
+korvalinde_test(replay_cli_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/replay_cli_test.cpp
+  LIBS nlohmann_json::nlohmann_json)
+add_dependencies(replay_cli_test korvalinde-replay)
