@@ -57,7 +57,7 @@ class Video {
   ScreenImage Render(bool blink_visible = true) const;
 
   // The characters of each text row as UTF-8, every cell of the row included; empty
-  // in a graphics mode. See Cp437ToUnicode.
+  // in a graphics mode. See Cp437GlyphToUnicode.
   std::vector<std::string> TextRowsUtf8() const;
 
  private:
@@ -74,9 +74,5 @@ class Video {
 
 // Whether a BIOS video mode number is one of the text modes (0 to 3 and 7).
 inline bool IsTextVideoMode(int mode) { return (mode >= 0 && mode <= 3) || mode == 7; }
-
-// The Unicode code point of a CP437 character as the text screen shows it: 1 to 31
-// and 127 are their symbols (smiley, card suits, arrows, house), 0 is a blank.
-char32_t Cp437ToUnicode(std::uint8_t code);
 
 }  // namespace korvalinde

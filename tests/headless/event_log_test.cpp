@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-TEST(EventLog, TextBytesAreWrittenAsTheCodePointsOfTheSameNumber) {
+TEST(EventLog, TextBytesAreWrittenAsTheirCodePage437Characters) {
   std::ostringstream out;
   EventLog log(out);
   log.OnText(0, 0, 15, std::string("\x84\xE9\xFF" "A\x01", 5));
@@ -73,9 +73,9 @@ TEST(EventLog, TextBytesAreWrittenAsTheCodePointsOfTheSameNumber) {
   std::string line;
   std::getline(lines, line);
   const nlohmann::json text = nlohmann::json::parse(line);
-  EXPECT_EQ(text["s"].get<std::string>(), "\xC2\x84\xC3\xA9\xC3\xBF" "A\x01");
+  EXPECT_EQ(text["s"].get<std::string>(), "\xC3\xA4\xCE\x98\xC2\xA0" "A\x01");  // ä Θ no-break space
   std::getline(lines, line);
-  EXPECT_EQ(nlohmann::json::parse(line)["s"].get<std::string>(), "\xC3\x89\xC3\x8D");
+  EXPECT_EQ(nlohmann::json::parse(line)["s"].get<std::string>(), "\xE2\x95\x94\xE2\x95\x90");  // ╔═
 }
 
 TEST(EventLog, KeepsTheOrderOfEvents) {

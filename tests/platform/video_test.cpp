@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <set>
 #include <string>
 
 #include "platform/font8x8.h"
@@ -103,24 +102,6 @@ TEST(Video, TextRowsComeOutAsUtf8FromCodePage437) {
   ASSERT_EQ(rows.size(), 25u);
   EXPECT_EQ(rows[3], "K╔═╗░üß¢☺⌂ \u00A0" + std::string(28, ' '));
   EXPECT_EQ(rows[0], std::string(40, ' '));
-}
-
-TEST(Video, EveryCodeOfThePageHasItsOwnCharacter) {
-  std::set<char32_t> seen;
-  for (int code = 1; code < 256; ++code) {
-    const char32_t cp = Cp437ToUnicode(static_cast<std::uint8_t>(code));
-    EXPECT_TRUE(seen.insert(cp).second) << "code " << code;
-    if (code >= 32 && code < 127) {
-      EXPECT_EQ(cp, static_cast<char32_t>(code));
-    }
-    if (code >= 128) {
-      EXPECT_GE(cp, 0xA0u) << "code " << code;
-    }
-  }
-  EXPECT_EQ(Cp437ToUnicode(0xC4), U'\u2500');
-  EXPECT_EQ(Cp437ToUnicode(0xDA), U'\u250C');
-  EXPECT_EQ(Cp437ToUnicode(0x8E), U'\u00C4');
-  EXPECT_EQ(Cp437ToUnicode(0xF8), U'\u00B0');
 }
 
 }  // namespace

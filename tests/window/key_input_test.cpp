@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/video.h"
-
 namespace korvalinde {
 namespace {
 
@@ -132,13 +130,6 @@ TEST_P(TextInput, BecomesCp437Codes) {
 
 INSTANTIATE_TEST_SUITE_P(Texts, TextInput, ::testing::ValuesIn(kTextCases),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
-
-TEST(UnicodeToCp437, InvertsTheUpperHalfOfTheCharacterSet) {
-  for (int code = 128; code <= 255; ++code) {
-    const char32_t ch = Cp437ToUnicode(static_cast<std::uint8_t>(code));
-    EXPECT_EQ(UnicodeToCp437(ch), code) << "U+" << std::hex << static_cast<unsigned>(ch);
-  }
-}
 
 }  // namespace
 }  // namespace korvalinde

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/cp437.h"
+
 namespace korvalinde {
 namespace {
 
@@ -12,25 +14,10 @@ std::string Line(const Json& event) { return event.dump(); }
 
 }  // namespace
 
-std::string Latin1ToUtf8(std::string_view bytes) {
-  std::string text;
-  text.reserve(bytes.size());
-  for (const char ch : bytes) {
-    const auto byte = static_cast<unsigned char>(ch);
-    if (byte < 0x80) {
-      text += static_cast<char>(byte);
-    } else {
-      text += static_cast<char>(0xC0 | (byte >> 6));
-      text += static_cast<char>(0x80 | (byte & 0x3F));
-    }
-  }
-  return text;
-}
-
 void EventLog::OnKey(int code) { Write(Line({{"ev", "key"}, {"code", code}})); }
 
 void EventLog::OnText(int x, int y, int color, std::string_view s) {
-  Write(Line({{"ev", "text"}, {"x", x}, {"y", y}, {"color", color}, {"s", Latin1ToUtf8(s)}}));
+  Write(Line({{"ev", "text"}, {"x", x}, {"y", y}, {"color", color}, {"s", Cp437ToUtf8(s)}}));
 }
 
 void EventLog::OnLine(int x1, int y1, int x2, int y2, int color, int style) {
@@ -67,7 +54,7 @@ void EventLog::OnNoTone() { Write(Line({{"ev", "notone"}})); }
 
 void EventLog::OnPause(int ms) { Write(Line({{"ev", "pause"}, {"ms", ms}})); }
 
-void EventLog::OnStdout(std::string_view s) { Write(Line({{"ev", "stdout"}, {"s", Latin1ToUtf8(s)}})); }
+void EventLog::OnStdout(std::string_view s) { Write(Line({{"ev", "stdout"}, {"s", Cp437ToUtf8(s)}})); }
 
 void EventLog::KeysExhausted() { Write(Line({{"ev", "keys-exhausted"}})); }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The replay's event log: JSON Lines, one event per line, in order, each with a
-// field "ev" naming it. Texts are bytes of the old machine; each byte is written as
-// the Unicode code point of the same number.
+// field "ev" naming it. Texts are bytes of the old machine, written as their code
+// page 437 characters.
 
 #include <ostream>
 #include <string>
@@ -40,8 +40,5 @@ class EventLog : public EventSink {
 
   std::ostream& out_;
 };
-
-// Each byte as the code point of the same number, in UTF-8.
-std::string Latin1ToUtf8(std::string_view bytes);
 
 }  // namespace korvalinde

@@ -4,7 +4,7 @@
 #include <optional>
 #include <utility>
 
-#include "platform/video.h"
+#include "platform/cp437.h"
 
 namespace korvalinde {
 namespace {
@@ -65,38 +65,6 @@ std::optional<ScriptItem> NamedItem(std::string_view name) {
   if (name.starts_with('#')) return RawCode(name.substr(1));
   for (const NamedKey& key : kNamedKeys) {
     if (key.name == name) return key.item;
-  }
-  return std::nullopt;
-}
-
-// Decodes one UTF-8 sequence at the start of `s`; its length through `length`, or
-// nullopt when the bytes are not well-formed UTF-8.
-std::optional<char32_t> DecodeUtf8(std::string_view s, std::size_t& length) {
-  const auto lead = static_cast<unsigned char>(s[0]);
-  char32_t point = 0;
-  char32_t lowest = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, point = lead & 0x1F, lowest = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, point = lead & 0x0F, lowest = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, point = lead & 0x07, lowest = 0x10000;
-  } else {
-    return std::nullopt;
-  }
-  if (s.size() < length) return std::nullopt;
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(s[i]);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    point = (point << 6) | (next & 0x3F);
-  }
-  if (point < lowest || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return std::nullopt;
-  return point;
-}
-
-std::optional<std::uint8_t> UnicodeToCp437(char32_t point) {
-  for (int code = 1; code < 256; ++code) {
-    if (Cp437ToUnicode(static_cast<std::uint8_t>(code)) == point) return static_cast<std::uint8_t>(code);
   }
   return std::nullopt;
 }

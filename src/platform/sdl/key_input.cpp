@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/video.h"
+#include "platform/cp437.h"
 
 namespace korvalinde {
 namespace {
@@ -15,6 +15,9 @@ KeyAction Key(std::uint8_t code, std::uint8_t scan) {
 }
 
 KeyAction ScanOnly(std::uint8_t scan) { return Key(0, scan); }
+
+// Typing gives printable characters; control codes come from their keys.
+bool IsTypedCharacter(std::uint8_t code) { return code >= 32 && code != 127; }
 
 std::optional<KeyAction> ControlKey(const SDL_Keysym& keysym) {
   const bool ctrl = (keysym.mod & KMOD_CTRL) != 0;
@@ -80,35 +83,6 @@ std::optional<KeyAction> EditingKey(const SDL_Keysym& keysym) {
   }
 }
 
-// Decodes one UTF-8 sequence at `text[i]` and advances `i`; nullopt for a
-// malformed sequence, of which one byte is skipped.
-std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t& i) {
-  const auto lead = static_cast<unsigned char>(text[i++]);
-  if (lead < 0x80) return lead;
-  int length = 0;
-  char32_t ch = 0;
-  char32_t smallest = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 1, ch = lead & 0x1F, smallest = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 2, ch = lead & 0x0F, smallest = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 3, ch = lead & 0x07, smallest = 0x10000;
-  } else {
-    return std::nullopt;
-  }
-  std::size_t j = i;
-  for (int k = 0; k < length; ++k, ++j) {
-    if (j >= text.size()) return std::nullopt;
-    const auto next = static_cast<unsigned char>(text[j]);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    ch = (ch << 6) | (next & 0x3F);
-  }
-  if (ch < smallest || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return std::nullopt;
-  i = j;
-  return ch;
-}
-
 }  // namespace
 
 KeyAction TranslateKeyDown(const SDL_Keysym& keysym) {
@@ -123,21 +97,19 @@ KeyAction TranslateKeyDown(const SDL_Keysym& keysym) {
   return {};
 }
 
-int UnicodeToCp437(char32_t ch) {
-  if (ch >= 32 && ch <= 126) return static_cast<int>(ch);
-  for (int code = 128; code <= 255; ++code) {
-    if (Cp437ToUnicode(static_cast<std::uint8_t>(code)) == ch) return code;
-  }
-  return -1;
-}
-
 std::vector<std::uint8_t> TextInputToCp437(std::string_view utf8) {
   std::vector<std::uint8_t> codes;
   for (std::size_t i = 0; i < utf8.size();) {
-    const std::optional<char32_t> ch = NextCodePoint(utf8, i);
-    if (!ch) continue;
-    const int code = UnicodeToCp437(*ch);
-    if (code >= 0) codes.push_back(static_cast<std::uint8_t>(code));
+    std::size_t length = 0;
+    const std::optional<char32_t> point = DecodeUtf8(utf8.substr(i), length);
+    if (!point) {
+      ++i;  // a malformed byte is skipped, the character after it still counts
+      continue;
+    }
+    i += length;
+    const std::optional<std::uint8_t> code = UnicodeToCp437(*point);
+    // The screen's pictures for the control codes are not typed characters.
+    if (code && IsTypedCharacter(*code)) codes.push_back(*code);
   }
   return codes;
 }

@@ -21,10 +21,6 @@ struct KeyAction {
 // TextInputToCp437 instead and give kNone here.
 KeyAction TranslateKeyDown(const SDL_Keysym& keysym);
 
-// The CP437 code of a Unicode character, or -1 when the old character set lacks it.
-// Only the printable ASCII range and the upper half (128-255) are taken.
-int UnicodeToCp437(char32_t ch);
-
 // The CP437 codes of an SDL text input string (UTF-8); characters CP437 lacks,
 // control characters and malformed bytes are dropped.
 std::vector<std::uint8_t> TextInputToCp437(std::string_view utf8);
