@@ -11,8 +11,8 @@ double WrapLongitude(double lon) { return lon > 180.0 ? lon - 360.0 : lon; }
 // The scale multiplies the whole offset from the edge before rounding; rounding the
 // two parts separately would move points by a pixel.
 MapPixel MapColumnRowToPixel(double column, double row, double mapScaleX, double mapScaleY) {
-  return MapPixel{static_cast<std::int16_t>(mapOriginX + Round(column * mapScaleX)),
-                  static_cast<std::int16_t>(mapOriginY + Round(row * mapScaleY))};
+  return MapPixel{ClampToPixel(mapOriginX + Round(column * mapScaleX)),
+                  ClampToPixel(mapOriginY + Round(row * mapScaleY))};
 }
 
 MapPixel ProjectToMap(GeoPoint point, double mapScaleX, double mapScaleY) {

@@ -45,8 +45,8 @@ constexpr double kOwnLatitudeRow = 48;
 void DrawHomeMarker(Graphics& graphics, GeoPoint position, const DisplayProfile& profile) {
   const double column = WrapLongitude(position.longitude) - mapWestLon;
   const double row = mapNorthLat - position.latitude;
-  const int x = mapOriginX + static_cast<int>(Trunc(column * profile.mapScaleX));
-  const int y = mapOriginY + static_cast<int>(Trunc(row * profile.mapScaleY));
+  const int x = ClampToPixel(mapOriginX + Trunc(column * profile.mapScaleX));
+  const int y = ClampToPixel(mapOriginY + Trunc(row * profile.mapScaleY));
   graphics.Circle(x, y, 1);
 }
 

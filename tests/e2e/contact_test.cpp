@@ -254,5 +254,30 @@ TEST(Paths, StayOnTheMapUntilItIsDrawnAgain) {
   EXPECT_TRUE(MapDifferences(fresh, again).empty());
 }
 
+// Numbers that fit the six-character fields but no pixel: the marker and the
+// path's start take the nearest end of the 16-bit range, far off the screen, and
+// the contact runs on as for any station off the map.
+TEST(FarOffStation, IsPlacedAtTheEndsOfThePixelRange) {
+  struct Case {
+    std::string latitude, longitude;
+    int x, y;
+  };
+  for (const Case& c : {Case{"1e30", "-1e308", 32767, -32768}, Case{"-1e308", "1e30", -32768, 32767}}) {
+    const std::string station = "DL0ABC\r\nTEST\r\nJO52AH\r\n" + c.latitude + "\r\n" + c.longitude + "\r\n\r\n";
+    const ReplayRun run = RunReplay({.keys = "jo40aa<Enter>NN", .station = station});
+    ASSERT_EQ(run.status, 0) << c.latitude << run.stdoutText << run.stderrText;
+    const std::vector<json> circles = run.Events("circle");
+    ASSERT_EQ(circles.size(), 2u) << c.latitude;
+    EXPECT_EQ(circles[0]["x"], c.x) << c.latitude;
+    EXPECT_EQ(circles[0]["y"], c.y) << c.latitude;
+    const std::vector<json> lines = run.Events("line");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back()["x1"], c.x) << c.latitude;
+    EXPECT_EQ(lines.back()["y1"], c.y) << c.latitude;
+    EXPECT_EQ(lines.back()["x2"], 136) << c.latitude;
+    EXPECT_EQ(lines.back()["y2"], 186) << c.latitude;
+  }
+}
+
 }  // namespace
 }  // namespace korvalinde::testing
