@@ -24,7 +24,7 @@ struct Screen {
   Video video;
   EventSink events;
   Console console{host, video, events};
-  Graphics graphics{VGA, host, video, console, events};
+  Graphics graphics{VGA, video, console, events};
 };
 
 void BM_FloodFillWholeScreen(benchmark::State& state) {

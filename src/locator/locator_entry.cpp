@@ -6,6 +6,7 @@
 #include "common/number_text.h"
 #include "locator/line_editor.h"
 #include "locator/locator_to_position.h"
+#include "map/projection.h"
 #include "panel/info_panel.h"
 #include "platform/machine.h"
 
@@ -56,12 +57,13 @@ TargetStation TargetFromText(std::string_view entered) {
   return target;
 }
 
-// The map's extent in the GeoPoint convention; every bound is strict.
+// The map's extent in the GeoPoint convention, where the West longitudes lie just
+// below 360; every bound is strict, so the zero meridian itself is off the map.
 bool IsOnMap(GeoPoint position) {
   const double lon = position.longitude;
   const double lat = position.latitude;
-  const bool lonInside = (lon > 349 && lon < 360) || (lon > 0 && lon < 45);
-  return lonInside && lat > 30 && lat < 73;
+  const bool lonInside = (lon > 360.0 + mapWestLon && lon < 360.0) || (lon > 0.0 && lon < mapEastLon);
+  return lonInside && lat > mapSouthLat && lat < mapNorthLat;
 }
 
 void SoundWarning(Speaker& speaker) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "common/rounding.h"
+#include "map/adapter_table.h"
 #include "map/coastline_table.h"
 #include "map/projection.h"
 #include "platform/graphics.h"
@@ -14,41 +15,14 @@ namespace {
 
 constexpr int kWhite = 15;
 constexpr int kGreen = 2;
-constexpr int kLightBlue = 9;
-
-struct MapAdapter {
-  int driver;
-  std::optional<int> mode;  // none: the mode InitGraph opened stays
-  bool colourAdapter;       // sets background and drawing colour, fills the land
-  double mapScaleX;
-  double mapScaleY;
-  int seaPattern;
-  int seaColour;
-};
-
-// The same modes and scales as the display profiles: the panel and the paths are
-// placed with the profile's scales on the map drawn with these.
-constexpr MapAdapter kMapAdapters[] = {
-    {CGA, CGAHi, false, 7.0, 4.4, CLOSE_DOT_FILL, kLightBlue},
-    {MCGA, MCGAMed, false, 7.0, 4.4, CLOSE_DOT_FILL, kLightBlue},
-    {EGA, EGAHi, true, 7.0, 8.0, SOLID_FILL, kLightBlue},
-    {EGA64, EGA64Hi, true, 7.0, 8.0, EMPTY_FILL, 0},
-    {EGAMono, EGAMonoHi, false, 7.0, 8.0, EMPTY_FILL, 0},
-    {HercMono, std::nullopt, false, 8.0, 8.0, CLOSE_DOT_FILL, kLightBlue},
-    {ATT400, ATT400Med, false, 7.0, 4.4, EMPTY_FILL, 0},
-    {VGA, VGAMed, true, 7.0, 8.0, SOLID_FILL, kLightBlue},
-    {PC3270, std::nullopt, false, 8.0, 8.0, EMPTY_FILL, 0},
-};
 
 // An adapter without a row (IBM 8514, or none found) gets no mode and scales of 0:
 // the whole map folds into the frame's corner rather than landing anywhere.
-constexpr MapAdapter kUnknownAdapter = {-1, std::nullopt, false, 0.0, 0.0, EMPTY_FILL, 0};
+constexpr AdapterRow kUnknownAdapter = {-1, std::nullopt, 0, 0, 0.0, 0.0, false, EMPTY_FILL, 0};
 
-const MapAdapter& FindMapAdapter(int driver) {
-  for (const MapAdapter& adapter : kMapAdapters) {
-    if (adapter.driver == driver) return adapter;
-  }
-  return kUnknownAdapter;
+const AdapterRow& FindMapAdapter(int driver) {
+  const AdapterRow* row = FindAdapterRow(driver);
+  return row != nullptr ? *row : kUnknownAdapter;
 }
 
 struct MapPlace {
@@ -71,9 +45,35 @@ constexpr MapPlace kSeaFillSeeds[] = {
 constexpr double kGridRows[] = {3.0, 13.0, 23.0, 33.0};
 constexpr double kGridColumns[] = {11.0, 31.0, 51.0};
 
+// The field names, each placed by the top-left corner of its text: IQ to IM down
+// the left edge, in the fields from 70-80 down to 30-40 degrees North, a little
+// below each field's north line (IQ's field begins north of the map, so it takes
+// the corner); JQ and KQ along the top edge, in the fields 0-20 and 20-40 degrees
+// East, JQ a gap east of 8 degrees East and KQ ending a gap west of 35 degrees East.
+struct FieldLabel {
+  std::string_view text;
+  MapPlace place;
+  int shiftX;  // pixels from the place's column to the text's left edge
+};
+
+constexpr int kLabelDrop = 2;    // pixels from the place's row down to the text's top
+constexpr int kLabelInset = 2;   // from the frame's left line to the left-edge labels
+constexpr int kLabelGap = 4;     // between a top label and its meridian
+constexpr int kLabelWidth = 16;  // two characters of the 8x8 font
+
+constexpr FieldLabel kFieldLabels[] = {
+    {"IQ", {0.0, 0.0}, kLabelInset},
+    {"IP", {0.0, 6.0}, kLabelInset},
+    {"IO", {0.0, 16.0}, kLabelInset},
+    {"IN", {0.0, 26.0}, kLabelInset},
+    {"IM", {0.0, 36.5}, kLabelInset},
+    {"JQ", {19.0, 0.0}, kLabelGap},
+    {"KQ", {46.0, 0.0}, -kLabelGap - kLabelWidth},
+};
+
 class MapPainter {
  public:
-  MapPainter(Graphics& graphics, const MapAdapter& adapter)
+  MapPainter(Graphics& graphics, const AdapterRow& adapter)
       : graphics_(graphics),
         adapter_(adapter),
         right_(mapOriginX + static_cast<int>(Round(mapWidthDeg * adapter.mapScaleX))),
@@ -90,7 +90,7 @@ class MapPainter {
   // Before any outline is drawn the frame is the only border, so the whole map
   // turns green; the seas are filled over it later.
   void FillLand() {
-    if (!adapter_.colourAdapter) return;
+    if (!adapter_.setsColours) return;
     graphics_.SetFillStyle(SOLID_FILL, kGreen);
     graphics_.FloodFill(mapOriginX + 1, mapOriginY + 1, kWhite);
     graphics_.SetColor(kWhite);
@@ -131,28 +131,12 @@ class MapPainter {
     }
   }
 
-  // The field names along the left edge (IQ to IM, 70-80 down to 30-40 degrees
-  // North) and the top edge (JQ and KQ, 0-20 and 20-40 degrees East).
   void WriteFieldLabels() {
-    const double sx = adapter_.mapScaleX;
-    const double sy = adapter_.mapScaleY;
-    const int top = 4;
-    const int left = 5;
-    struct FieldLabel {
-      int x, y;
-      std::string_view text;
-    };
-    const FieldLabel labels[] = {
-        {left, top, "IQ"},
-        {left, top + static_cast<int>(Round(6.0 * sy)), "IP"},
-        {left, top + static_cast<int>(Round(16.0 * sy)), "IO"},
-        {left, top + static_cast<int>(Round(26.0 * sy)), "IN"},
-        {left, top + static_cast<int>(Round(36.5 * sy)), "IM"},
-        {7 + static_cast<int>(Round(19.0 * sx)), top, "JQ"},
-        {static_cast<int>(Round(46.0 * sx)) - 17, top, "KQ"},
-    };
     graphics_.SetColor(kWhite);
-    for (const FieldLabel& label : labels) graphics_.OutTextXY(label.x, label.y, label.text);
+    for (const FieldLabel& label : kFieldLabels) {
+      const MapPixel place = At(label.place);
+      graphics_.OutTextXY(place.x + label.shiftX, place.y + kLabelDrop, label.text);
+    }
   }
 
  private:
@@ -164,14 +148,14 @@ class MapPainter {
   }
 
   Graphics& graphics_;
-  const MapAdapter& adapter_;
+  const AdapterRow& adapter_;
   int right_;
   int bottom_;
 };
 
-void SetAdapterMode(Graphics& graphics, const MapAdapter& adapter) {
+void SetAdapterMode(Graphics& graphics, const AdapterRow& adapter) {
   if (adapter.mode) graphics.SetGraphMode(*adapter.mode);
-  if (adapter.colourAdapter) {
+  if (adapter.setsColours) {
     graphics.SetBkColor(0);
     graphics.SetColor(kWhite);
   }
@@ -183,7 +167,7 @@ void DrawMap(Graphics& graphics) {
   int driver = DETECT;
   int mode = 0;
   graphics.DetectGraph(driver, mode);
-  const MapAdapter& adapter = FindMapAdapter(driver);
+  const AdapterRow& adapter = FindMapAdapter(driver);
   SetAdapterMode(graphics, adapter);
 
   MapPainter painter(graphics, adapter);

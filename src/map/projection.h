@@ -4,10 +4,14 @@
 
 namespace korvalinde {
 
+// The map's extent: 11 degrees West to 45 degrees East, 73 down to 30 degrees North.
 inline constexpr double mapWestLon = -11.0;
 inline constexpr double mapNorthLat = 73.0;
 inline constexpr double mapWidthDeg = 56.0;
 inline constexpr double mapHeightDeg = 43.0;
+inline constexpr double mapEastLon = mapWestLon + mapWidthDeg;
+inline constexpr double mapSouthLat = mapNorthLat - mapHeightDeg;
+// The screen pixel of the map's north-west corner.
 inline constexpr int mapOriginX = 3;
 inline constexpr int mapOriginY = 2;
 

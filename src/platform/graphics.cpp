@@ -3,16 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <climits>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/console.h"
 #include "platform/event_sink.h"
-#include "platform/font8x8.h"
 #include "platform/program_exit.h"
 #include "platform/video.h"
 
@@ -119,9 +116,8 @@ constexpr std::uint16_t kLinePatterns[4] = {
     0xFF00,  // dashed
 };
 
-// Fill patterns 0 to 12 as 8x8 bits, bit 7 leftmost, anchored at the screen's
-// top-left corner. Set bits take the fill colour, clear bits the background 0.
-using FillBits = std::array<std::uint8_t, 8>;
+// Fill patterns 0 to 12, anchored at the screen's top-left corner. Set bits take
+// the fill colour, clear bits the background 0.
 constexpr std::array<FillBits, 13> kFillPatterns = {{
     {0, 0, 0, 0, 0, 0, 0, 0},                                  // empty
     {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},          // solid
@@ -144,218 +140,10 @@ int ClampToInt(std::int64_t value) {
   return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
 }
 
-// The framebuffer as one drawing operation sees it: screen coordinates in 64 bits,
-// so no sum of a viewport origin and a coordinate overflows, and a clip rectangle
-// that never leaves the screen.
-struct Surface {
-  std::uint8_t* pixels = nullptr;
-  std::int64_t width = 0;
-  std::int64_t x1 = 0, y1 = 0, x2 = -1, y2 = -1;  // empty until made
-
-  bool Contains(std::int64_t x, std::int64_t y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
-  std::size_t Index(std::int64_t x, std::int64_t y) const { return static_cast<std::size_t>(y * width + x); }
-  std::uint8_t At(std::int64_t x, std::int64_t y) const { return pixels[Index(x, y)]; }
-  void Plot(std::int64_t x, std::int64_t y, std::uint8_t value) {
-    if (Contains(x, y)) pixels[Index(x, y)] = value;
-  }
-};
-
-// A surface that draws nothing unless the video memory really holds the mode's
-// framebuffer (someone may have switched it to text behind the device's back).
-Surface MakeSurface(Video& video, int width, int height, const PixelRect& clip) {
-  Surface surface;
-  if (video.InTextMode() || video.width_px() != width || video.height_px() != height || width <= 0 ||
-      height <= 0) {
-    return surface;
-  }
-  surface.pixels = video.pixels().data();
-  surface.width = width;
-  surface.x1 = std::max(clip.x1, 0);
-  surface.y1 = std::max(clip.y1, 0);
-  surface.x2 = std::min(clip.x2, width - 1);
-  surface.y2 = std::min(clip.y2, height - 1);
-  return surface;
-}
-
-std::uint64_t Distance(std::int64_t a, std::int64_t b) {
-  return a > b ? static_cast<std::uint64_t>(a - b) : static_cast<std::uint64_t>(b - a);
-}
-
-// Bresenham's line, both ends included. Pixel i along the major axis (counted from
-// the end with the smaller major coordinate, so a line and its reverse cover the
-// same pixels) is offset Round(i * minor / major) on the minor axis, halves
-// rounded towards the far end. Computing that offset directly lets the walk start
-// where the line enters the clip rectangle: a clipped line shows exactly the pixels
-// of the whole line that lie inside, and a line from INT_MIN to INT_MAX costs no
-// more than the screen is wide. The pattern counts from the line's first end.
-void DrawLinePixels(Surface& surface, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
-                    std::uint8_t value, std::uint16_t pattern) {
-  const bool x_major = Distance(x1, x2) >= Distance(y1, y2);
-  std::int64_t a1 = x_major ? x1 : y1, b1 = x_major ? y1 : x1;
-  std::int64_t a2 = x_major ? x2 : y2, b2 = x_major ? y2 : x2;
-  const bool reversed = a1 > a2;
-  if (reversed) {
-    std::swap(a1, a2);
-    std::swap(b1, b2);
-  }
-  const std::uint64_t major = Distance(a1, a2);  // at most 2^32 - 1
-  const std::uint64_t minor = Distance(b1, b2);
-  const std::int64_t b_step = b2 >= b1 ? 1 : -1;
-  const std::int64_t a_min = x_major ? surface.x1 : surface.y1, a_max = x_major ? surface.x2 : surface.y2;
-  const std::int64_t b_min = x_major ? surface.y1 : surface.x1, b_max = x_major ? surface.y2 : surface.x2;
-  auto plot = [&](std::int64_t a, std::int64_t b) { x_major ? surface.Plot(a, b, value) : surface.Plot(b, a, value); };
-
-  if (major == 0) {
-    if (pattern & 0x8000) plot(a1, b1);
-    return;
-  }
-  const std::int64_t first = std::max<std::int64_t>(0, a_min - a1);
-  const std::int64_t last = std::min<std::int64_t>(static_cast<std::int64_t>(major), a_max - a1);
-  if (first > last) return;
-  // i * minor + major / 2 stays below 2^64 for i, minor <= major < 2^32.
-  const std::uint64_t start = static_cast<std::uint64_t>(first) * minor + major / 2;
-  std::int64_t offset = static_cast<std::int64_t>(start / major);
-  std::uint64_t remainder = start % major;
-  for (std::int64_t i = first; i <= last; ++i) {
-    const std::int64_t b = b1 + b_step * offset;
-    if (b >= b_min && b <= b_max) {
-      const std::uint64_t k = reversed ? major - static_cast<std::uint64_t>(i) : static_cast<std::uint64_t>(i);
-      if ((pattern >> (15 - (k & 15))) & 1) plot(a1 + i, b);
-    } else if (b_step > 0 ? b > b_max : b < b_min) {
-      break;
-    }
-    remainder += minor;
-    if (remainder >= major) {
-      remainder -= major;
-      ++offset;
-    }
-  }
-}
-
-// The midpoint circle in closed form: in the octant x >= t, row t of the circle
-// lies at the largest x with x^2 - x + t^2 <= r^2 (the midpoint test with the
-// integer error term). Knowing x for any t lets the walk visit only the rows and
-// columns that can touch the clip rectangle, so a huge radius costs nothing.
-bool WithinCircle(std::int64_t x, std::int64_t t, std::int64_t r) { return x * x - x + t * t <= r * r; }
-
-// x of row t (t <= r), from the square root and then made exact.
-std::int64_t CircleX(std::int64_t r, std::int64_t t) {
-  const long double d = static_cast<long double>(r * r - t * t);
-  auto x = static_cast<std::int64_t>((1.0L + std::sqrt(1.0L + 4.0L * d)) / 2.0L);
-  while (x > 0 && !WithinCircle(x, t, r)) --x;
-  while (WithinCircle(x + 1, t, r)) ++x;
-  return x;
-}
-
-void DrawCirclePixels(Surface& surface, std::int64_t cx, std::int64_t cy, std::int64_t r, std::uint8_t value) {
-  if (r < 0 || surface.x1 > surface.x2) return;
-  if (r == 0) {
-    surface.Plot(cx, cy, value);
-    return;
-  }
-  // Point (x, t) of the octant shows as (cx±x, cy±t) and (cx±t, cy±x): it can only be
-  // visible if t puts one of those on a row or column of the clip rectangle.
-  std::array<std::pair<std::int64_t, std::int64_t>, 4> spans = {{
-      {surface.y1 - cy, surface.y2 - cy},
-      {cy - surface.y2, cy - surface.y1},
-      {surface.x1 - cx, surface.x2 - cx},
-      {cx - surface.x2, cx - surface.x1},
-  }};
-  for (auto& [low, high] : spans) {
-    low = std::max<std::int64_t>(low, 0);
-    high = std::min(high, r);
-  }
-  std::sort(spans.begin(), spans.end());
-  std::int64_t next_t = 0;
-  for (const auto& [low, high] : spans) {
-    const std::int64_t from = std::max(low, next_t);
-    if (from > high) continue;
-    std::int64_t x = CircleX(r, from);
-    for (std::int64_t t = from; t <= high && x >= t; ++t) {
-      for (const auto& [px, py] : {std::pair{x, t}, std::pair{t, x}}) {
-        surface.Plot(cx + px, cy + py, value);
-        surface.Plot(cx - px, cy + py, value);
-        surface.Plot(cx + px, cy - py, value);
-        surface.Plot(cx - px, cy - py, value);
-      }
-      while (x > 0 && !WithinCircle(x, t + 1, r)) --x;
-    }
-    next_t = high + 1;
-  }
-}
-
-struct Span {
-  std::int64_t y, x1, x2;
-};
-
-// The 4-connected region around the seed of pixels that are not of the border
-// value, as spans of rows, worked out before anything is painted. Each pixel is
-// marked once, so the time is that of the region and its edge.
-std::vector<Span> FindFillRegion(const Surface& surface, std::int64_t seed_x, std::int64_t seed_y,
-                                 std::uint8_t border, std::vector<std::uint8_t>& marks) {
-  std::vector<Span> region;
-  if (!surface.Contains(seed_x, seed_y) || surface.At(seed_x, seed_y) == border) return region;
-  std::vector<std::size_t> pending;
-  auto fillable = [&](std::int64_t x, std::int64_t y) {
-    const std::size_t i = surface.Index(x, y);
-    return marks[i] == 0 && surface.pixels[i] != border;
-  };
-  auto add_span = [&](std::int64_t x, std::int64_t y) {
-    std::int64_t left = x, right = x;
-    while (left > surface.x1 && fillable(left - 1, y)) --left;
-    while (right < surface.x2 && fillable(right + 1, y)) ++right;
-    for (std::int64_t i = left; i <= right; ++i) marks[surface.Index(i, y)] = 1;
-    region.push_back({y, left, right});
-    pending.push_back(region.size() - 1);
-    return right;
-  };
-  add_span(seed_x, seed_y);
-  while (!pending.empty()) {
-    const Span span = region[pending.back()];
-    pending.pop_back();
-    for (const std::int64_t y : {span.y - 1, span.y + 1}) {
-      if (y < surface.y1 || y > surface.y2) continue;
-      for (std::int64_t x = span.x1; x <= span.x2;) {
-        x = fillable(x, y) ? add_span(x, y) + 2 : x + 1;
-      }
-    }
-  }
-  return region;
-}
-
-// Paints the region in the pattern, anchored to the screen, and clears its marks.
-void PaintFillRegion(Surface& surface, const std::vector<Span>& region, const FillBits& bits, std::uint8_t value,
-                     std::vector<std::uint8_t>& marks) {
-  for (const Span& span : region) {
-    const std::uint8_t row_bits = bits[static_cast<std::size_t>(span.y & 7)];
-    for (std::int64_t x = span.x1; x <= span.x2; ++x) {
-      const std::size_t i = surface.Index(x, span.y);
-      surface.pixels[i] = ((row_bits >> (7 - (x & 7))) & 1) ? value : 0;
-      marks[i] = 0;
-    }
-  }
-}
-
-void DrawTextPixels(Surface& surface, std::int64_t left, std::int64_t top, std::string_view text,
-                    std::uint8_t value) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const std::int64_t x0 = left + 8 * static_cast<std::int64_t>(i);
-    if (x0 > surface.x2) break;
-    if (x0 + 7 < surface.x1) continue;
-    const Glyph8x8& glyph = GlyphFor(static_cast<std::uint8_t>(text[i]));
-    for (std::int64_t row = 0; row < 8; ++row) {
-      const std::uint8_t bits = glyph[static_cast<std::size_t>(row)];
-      for (std::int64_t column = 0; column < 8; ++column) {
-        if (bits & (0x80 >> column)) surface.Plot(x0 + column, top + row, value);
-      }
-    }
-  }
-}
-
 }  // namespace
 
-Graphics::Graphics(int adapter, Host& host, Video& video, Console& console, EventSink& events)
-    : adapter_(adapter), host_(host), video_(video), console_(console), events_(events) {}
+Graphics::Graphics(int adapter, Video& video, Console& console, EventSink& events)
+    : adapter_(adapter), video_(video), console_(console), events_(events) {}
 
 void Graphics::RequireOpen() const {
   if (open_) return;
@@ -367,6 +155,11 @@ std::uint8_t Graphics::Reduce(int color) const { return static_cast<std::uint8_t
 
 PixelRect Graphics::ClipRect() const {
   return clip_ ? viewport_ : PixelRect{0, 0, width_ - 1, height_ - 1};
+}
+
+Surface Graphics::Framebuffer() {
+  if (video_.InTextMode() || video_.width_px() != width_ || video_.height_px() != height_) return {};
+  return {video_.pixels().data(), width_, height_, width_};
 }
 
 // ---- Opening and closing -------------------------------------------------------
@@ -430,7 +223,6 @@ void Graphics::ApplyMode(int mode) {
   width_ = entry.width_px;
   height_ = entry.height_px;
   max_color_ = entry.colors - 1;
-  fill_marks_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
   ResetDefaults();
   events_.OnGraphMode(driver_, mode, width_, height_);
 }
@@ -491,10 +283,7 @@ void Graphics::SetViewPort(int x1, int y1, int x2, int y2, bool clip) {
 
 void Graphics::ClearViewPort() {
   RequireOpen();
-  Surface surface = MakeSurface(video_, width_, height_, viewport_);
-  for (std::int64_t y = surface.y1; y <= surface.y2; ++y) {
-    std::fill_n(surface.pixels + surface.Index(surface.x1, y), surface.x2 - surface.x1 + 1, std::uint8_t{0});
-  }
+  FillRect(Framebuffer(), viewport_, 0);
   x_ = 0;
   y_ = 0;
   events_.OnClear(viewport_.x1, viewport_.y1, viewport_.x2, viewport_.y2);
@@ -581,8 +370,7 @@ void Graphics::Line(int x1, int y1, int x2, int y2) {
   RequireOpen();
   const std::int64_t sx1 = std::int64_t{viewport_.x1} + x1, sy1 = std::int64_t{viewport_.y1} + y1;
   const std::int64_t sx2 = std::int64_t{viewport_.x1} + x2, sy2 = std::int64_t{viewport_.y1} + y2;
-  Surface surface = MakeSurface(video_, width_, height_, ClipRect());
-  DrawLinePixels(surface, sx1, sy1, sx2, sy2, Reduce(color_), line_pattern_);
+  DrawLine(Framebuffer(), ClipRect(), sx1, sy1, sx2, sy2, Reduce(color_), line_pattern_);
   events_.OnLine(ClampToInt(sx1), ClampToInt(sy1), ClampToInt(sx2), ClampToInt(sy2), color_, line_style_);
 }
 
@@ -597,8 +385,7 @@ void Graphics::LineTo(int x, int y) {
 void Graphics::Circle(int x, int y, int radius) {
   RequireOpen();
   const std::int64_t cx = std::int64_t{viewport_.x1} + x, cy = std::int64_t{viewport_.y1} + y;
-  Surface surface = MakeSurface(video_, width_, height_, ClipRect());
-  DrawCirclePixels(surface, cx, cy, radius, Reduce(color_));
+  DrawCircle(Framebuffer(), ClipRect(), cx, cy, radius, Reduce(color_));
   events_.OnCircle(ClampToInt(cx), ClampToInt(cy), radius, color_);
 }
 
@@ -607,20 +394,15 @@ void Graphics::Circle(int x, int y, int radius) {
 void Graphics::FloodFill(int x, int y, int border) {
   RequireOpen();
   const std::int64_t sx = std::int64_t{viewport_.x1} + x, sy = std::int64_t{viewport_.y1} + y;
-  Surface surface = MakeSurface(video_, width_, height_, ClipRect());
-  if (surface.pixels != nullptr && fill_marks_.size() == video_.pixels().size()) {
-    const std::vector<Span> region = FindFillRegion(surface, sx, sy, Reduce(border), fill_marks_);
-    PaintFillRegion(surface, region, kFillPatterns[static_cast<std::size_t>(fill_pattern_)], Reduce(fill_color_),
-                    fill_marks_);
-  }
+  region_fill_.Fill(Framebuffer(), ClipRect(), sx, sy, Reduce(border),
+                    kFillPatterns[static_cast<std::size_t>(fill_pattern_)], Reduce(fill_color_));
   events_.OnFill(ClampToInt(sx), ClampToInt(sy), fill_pattern_, fill_color_, border);
 }
 
 void Graphics::OutTextXY(int x, int y, std::string_view text) {
   RequireOpen();
   const std::int64_t sx = std::int64_t{viewport_.x1} + x, sy = std::int64_t{viewport_.y1} + y;
-  Surface surface = MakeSurface(video_, width_, height_, ClipRect());
-  DrawTextPixels(surface, sx, sy, text, Reduce(color_));
+  DrawText(Framebuffer(), ClipRect(), sx, sy, text, Reduce(color_));
   events_.OnText(ClampToInt(sx), ClampToInt(sy), color_, text);
 }
 

@@ -4,11 +4,11 @@
 
 #include <cstdint>
 #include <string_view>
-#include <vector>
+
+#include "platform/raster.h"
 
 namespace korvalinde {
 
-class Host;
 class Video;
 class Console;
 class EventSink;
@@ -77,11 +77,6 @@ enum FillPattern : int {
   USER_FILL = 12,  // no user pattern can be set, so it fills solid
 };
 
-// A rectangle of screen pixels, both corners included.
-struct PixelRect {
-  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-};
-
 // Every operation but InitGraph, DetectGraph, CloseGraph, GraphResult, GetMaxX,
 // GetMaxY, GetPixel and IsOpen stops the program when graphics is not open, as the
 // old interface did. Colours are kept as set and reduced to the mode's range only
@@ -89,7 +84,7 @@ struct PixelRect {
 class Graphics {
  public:
   // `adapter` is the card in the emulated PC: a driver code 1 to 10, or 0 for none.
-  Graphics(int adapter, Host& host, Video& video, Console& console, EventSink& events);
+  Graphics(int adapter, Video& video, Console& console, EventSink& events);
 
   void InitGraph(int& driver, int& mode, std::string_view path);
   void DetectGraph(int& driver, int& mode) const;
@@ -140,11 +135,14 @@ class Graphics {
   std::uint8_t Reduce(int color) const;
   // Where drawing may reach: the viewport with clipping on, else the screen.
   PixelRect ClipRect() const;
+  // The video memory as the mode's framebuffer; one that draws nothing unless the
+  // video memory really holds it (someone may have switched to text behind the
+  // device's back).
+  Surface Framebuffer();
   // A failed opening leaves graphics closed, an earlier opening included.
   void FailInitGraph(int& driver, int result);
 
   int adapter_;
-  [[maybe_unused]] Host& host_;
   Video& video_;
   Console& console_;
   EventSink& events_;
@@ -164,8 +162,7 @@ class Graphics {
   int fill_pattern_ = SOLID_FILL;
   int fill_color_ = 0;
   int x_ = 0, y_ = 0;
-  // Scratch marks of FloodFill, one per pixel, all clear between fills.
-  std::vector<std::uint8_t> fill_marks_;
+  RegionFill region_fill_;
 };
 
 }  // namespace korvalinde

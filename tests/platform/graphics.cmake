@@ -5,3 +5,7 @@ korvalinde_test(platform_video_test
 korvalinde_test(platform_graphics_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/graphics_test.cpp
   LIBS korvalinde_platform)
+
+korvalinde_test(platform_raster_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/raster_test.cpp
+  LIBS korvalinde_platform)

@@ -52,7 +52,7 @@ class EventRecorder : public EventSink {
 
 // The emulated PC's video side with one graphics adapter.
 struct Device {
-  explicit Device(int adapter) : graphics(adapter, host, video, console, events) {}
+  explicit Device(int adapter) : graphics(adapter, video, console, events) {}
 
   // Opens `mode` of the installed adapter and forgets the events of opening.
   Device& Open(int mode) {
