@@ -8,13 +8,13 @@
 #include <ostream>
 #include <string>
 
-#include "map/map_pc.h"
+#include "support/map_pc.h"
 
 namespace korvalinde {
 namespace {
 
-using maptest::DrawEvent;
-using maptest::MapPc;
+using testing::Event;
+using testing::MapPc;
 
 struct ProfileCase {
   const char* name;
@@ -49,12 +49,12 @@ TEST_P(DisplayProfiles, SetsTheModeFactorsAndColoursOfTheAdapter) {
   // Something a set mode would undo, to see whether the profile set one.
   g.SetColor(0);
   g.SetLineStyle(DOTTED_LINE, 0, 1);
-  pc.log.events.clear();
+  pc.events.clear();
 
   DisplayProfile profile;
   ApplyDisplayProfile(g, pc.driver, profile);
 
-  EXPECT_EQ(pc.log.Of(DrawEvent::kGraphMode).size(), c.setsMode ? 1u : 0u);
+  EXPECT_EQ(pc.Of(Event::kGraphMode).size(), c.setsMode ? 1u : 0u);
   EXPECT_EQ(g.GetMaxX() + 1, c.width);
   EXPECT_EQ(g.GetMaxY() + 1, c.height);
   EXPECT_EQ(g.GetMaxColor() + 1, c.colours);
@@ -86,7 +86,7 @@ TEST(DisplayProfile, ChangesNothingForACodeWithoutAProfile) {
   MapPc pc(IBM8514);
   ASSERT_EQ(pc.driver, IBM8514);
   pc.graphics().SetColor(7);
-  pc.log.events.clear();
+  pc.events.clear();
 
   DisplayProfile first;
   ApplyDisplayProfile(pc.graphics(), pc.driver, first);
@@ -100,7 +100,7 @@ TEST(DisplayProfile, ChangesNothingForACodeWithoutAProfile) {
   EXPECT_EQ(earlier.unitY, 1.75);
   EXPECT_EQ(earlier.mapScaleY, 8.0);
 
-  EXPECT_TRUE(pc.log.events.empty());
+  EXPECT_TRUE(pc.events.empty());
   EXPECT_EQ(pc.graphics().GetMaxX(), 1023);
   EXPECT_EQ(pc.graphics().GetColor(), 7);
 }

@@ -10,27 +10,20 @@
 
 #include "e2e/replay_run.h"
 #include "platform/font8x8.h"
+#include "support/png_reader.h"
 
 namespace korvalinde::testing {
 namespace {
 
 using nlohmann::json;
 
-struct Screen {
-  int width = 0, height = 0;
-  std::vector<unsigned> rgb;
-  unsigned At(int x, int y) const { return rgb[static_cast<std::size_t>(y * width + x)]; }
-};
-
 // The screen as it stood at the key read that follows event `eventIndex`.
-Screen ScreenAtNextKeyRead(const ReplayRun& run, std::size_t eventIndex) {
+PngImage ScreenAtNextKeyRead(const ReplayRun& run, std::size_t eventIndex) {
   int keyReads = 1;
   for (std::size_t i = 0; i < eventIndex; ++i) keyReads += run.events[i]["ev"] == "key";
   char name[16];
   std::snprintf(name, sizeof name, "%04d.png", keyReads);
-  Screen screen;
-  screen.rgb = ReadPng(run.screens / name, screen.width, screen.height);
-  return screen;
+  return ReadPng(run.screens / name);
 }
 
 std::size_t IndexOf(const ReplayRun& run, const std::string& text, std::size_t from = 0) {
@@ -42,7 +35,7 @@ std::size_t IndexOf(const ReplayRun& run, const std::string& text, std::size_t f
 }
 
 // Empty when `text` stands at (x, y) in `color` on black, else the first wrong pixel.
-std::string CompareText(const Screen& screen, int x, int y, const std::string& text, unsigned color) {
+std::string CompareText(const PngImage& screen, int x, int y, const std::string& text, unsigned color) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const Glyph8x8& glyph = GlyphFor(static_cast<std::uint8_t>(text[i]));
     for (int row = 0; row < 8; ++row) {
@@ -116,7 +109,7 @@ TEST_P(RoadOfOneContact, FromThePanelToTheQuestion) {
   EXPECT_TRUE(run.Events("tone").empty());
 
   // The screen while the question waits for its answer.
-  const Screen screen = ScreenAtNextKeyRead(run, question);
+  const PngImage screen = ScreenAtNextKeyRead(run, question);
   const unsigned white = screen.At(3, 2);  // the map frame's corner
   ASSERT_NE(white, 0u);
   for (const std::size_t i : {ownLongitude - 2, ownLongitude, ownLongitude + 1, located, located + 1,
@@ -206,7 +199,7 @@ TEST(LocatorField, EditingKeysReachTheFieldThroughTheKeyboard) {
 }
 
 // Map pixels (left of the panel) that differ between two screens.
-std::vector<std::pair<int, int>> MapDifferences(const Screen& a, const Screen& b) {
+std::vector<std::pair<int, int>> MapDifferences(const PngImage& a, const PngImage& b) {
   std::vector<std::pair<int, int>> changed;
   for (int y = 0; y < a.height; ++y) {
     for (int x = 0; x <= 395; ++x) {
@@ -221,16 +214,16 @@ TEST(Paths, StayOnTheMapUntilItIsDrawnAgain) {
       RunReplay({.keys = "jo40aa<Enter>Jko02mm<Enter>Jio91wm<Enter>NJjo40aa<Enter>NN", .screens = true});
   ASSERT_EQ(run.status, 0) << run.stdoutText;
 
-  const Screen fresh = ScreenAtNextKeyRead(run, IndexOf(run, "...... "));
+  const PngImage fresh = ScreenAtNextKeyRead(run, IndexOf(run, "...... "));
   const std::size_t firstQuestion = IndexOf(run, "AVEZ VOUS D AUTRES LOC. ?");
   const std::size_t secondQuestion = IndexOf(run, "AVEZ VOUS D AUTRES LOC. ?", firstQuestion + 1);
   const std::size_t thirdQuestion = IndexOf(run, "AVEZ VOUS D AUTRES LOC. ?", secondQuestion + 1);
   const std::size_t redraw = IndexOf(run, "REDESSINNER 1CARTE ?");
   const std::size_t secondCycleField = IndexOf(run, "...... ", redraw);
-  const Screen one = ScreenAtNextKeyRead(run, firstQuestion);
-  const Screen three = ScreenAtNextKeyRead(run, thirdQuestion);
-  const Screen atRedraw = ScreenAtNextKeyRead(run, redraw);
-  const Screen again = ScreenAtNextKeyRead(run, secondCycleField);
+  const PngImage one = ScreenAtNextKeyRead(run, firstQuestion);
+  const PngImage three = ScreenAtNextKeyRead(run, thirdQuestion);
+  const PngImage atRedraw = ScreenAtNextKeyRead(run, redraw);
+  const PngImage again = ScreenAtNextKeyRead(run, secondCycleField);
   const unsigned white = fresh.At(3, 2);
 
   // Each contact only adds white pixels, and what the first added is still there

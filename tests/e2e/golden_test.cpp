@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
 
 #include "e2e/replay_run.h"
+#include "support/png_reader.h"
 
 namespace korvalinde::testing {
 namespace {
@@ -49,7 +51,7 @@ fs::path ReferenceFor(const GoldenCase& c) {
   return fs::path(KORVALINDE_SOURCE_DIR) / "tests" / "golden" / (c.name + ".png");
 }
 
-std::string DescribeDifference(const std::vector<unsigned>& actual, const std::vector<unsigned>& expected,
+std::string DescribeDifference(const std::vector<std::uint32_t>& actual, const std::vector<std::uint32_t>& expected,
                                int width) {
   int differing = 0;
   std::ostringstream first;
@@ -83,12 +85,12 @@ TEST_P(GoldenPicture, MatchesTheReference) {
   ASSERT_TRUE(fs::exists(reference)) << "no reference " << reference
                                      << "; run with KORVALINDE_UPDATE_GOLDEN=1 to make it";
 
-  int width = 0, height = 0, expectedWidth = 0, expectedHeight = 0;
-  const std::vector<unsigned> actual = ReadPng(shown, width, height);
-  const std::vector<unsigned> expected = ReadPng(reference, expectedWidth, expectedHeight);
-  ASSERT_EQ(width, expectedWidth);
-  ASSERT_EQ(height, expectedHeight);
-  EXPECT_TRUE(actual == expected) << DescribeDifference(actual, expected, width) << "\nshown: " << shown;
+  const PngImage actual = ReadPng(shown);
+  const PngImage expected = ReadPng(reference);
+  ASSERT_EQ(actual.width, expected.width);
+  ASSERT_EQ(actual.height, expected.height);
+  EXPECT_TRUE(actual.rgb == expected.rgb) << DescribeDifference(actual.rgb, expected.rgb, actual.width)
+                                          << "\nshown: " << shown;
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, GoldenPicture, ::testing::ValuesIn(kGoldenCases),

@@ -1,7 +1,6 @@
 #include "e2e/replay_run.h"
 
 #include <fcntl.h>
-#include <png.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -97,24 +96,6 @@ ReplayRun RunReplay(const ReplayOptions& options) {
     if (!line.empty()) run.events.push_back(nlohmann::json::parse(line));
   }
   return run;
-}
-
-std::vector<unsigned> ReadPng(const std::filesystem::path& file, int& width, int& height) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, file.c_str()) == 0) {
-    throw std::runtime_error("cannot read " + file.string());
-  }
-  image.format = PNG_FORMAT_RGB;
-  std::vector<unsigned char> bytes(PNG_IMAGE_SIZE(image));
-  png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr);
-  width = static_cast<int>(image.width);
-  height = static_cast<int>(image.height);
-  std::vector<unsigned> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
-  for (size_t i = 0; i < pixels.size(); ++i) {
-    pixels[i] = (unsigned{bytes[3 * i]} << 16) | (unsigned{bytes[3 * i + 1]} << 8) | bytes[3 * i + 2];
-  }
-  return pixels;
 }
 
 }  // namespace korvalinde::testing

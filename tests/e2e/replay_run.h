@@ -38,7 +38,4 @@ struct ReplayOptions {
 
 ReplayRun RunReplay(const ReplayOptions& options);
 
-// Reads a PNG into 0xRRGGBB pixels; width and height through the references.
-std::vector<unsigned> ReadPng(const std::filesystem::path& file, int& width, int& height);
-
 }  // namespace korvalinde::testing

@@ -2,7 +2,6 @@
 // virtual clock, the ways a run ends, and the screens written at every key read.
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,35 +17,13 @@
 #include "platform/headless/png_writer.h"
 #include "platform/machine.h"
 #include "platform/program_exit.h"
+#include "support/png_reader.h"
 
 namespace korvalinde::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Png {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint32_t> rgb;
-  std::uint32_t At(int x, int y) const { return rgb[static_cast<std::size_t>(y * width + x)]; }
-};
-
-Png ReadPng(const fs::path& file) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, file.c_str()) == 0) {
-    ADD_FAILURE() << "cannot read " << file;
-    return {};
-  }
-  image.format = PNG_FORMAT_RGB;
-  std::vector<std::uint8_t> bytes(PNG_IMAGE_SIZE(image));
-  EXPECT_NE(png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr), 0) << file;
-  Png png{static_cast<int>(image.width), static_cast<int>(image.height), {}};
-  for (std::size_t i = 0; i + 2 < bytes.size(); i += 3) {
-    png.rgb.push_back((std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8) | bytes[i + 2]);
-  }
-  return png;
-}
 
 std::vector<std::string> ReadLines(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -196,7 +173,7 @@ TEST_F(HeadlessHostTest, TextScreensAreRenderedAtEightBySixteenPixelsPerCell) {
       m.keyboard().ReadKeyCode();
     }, true, {.adapter = VGA, .videoMode = c.mode, .textRows = c.rows});
     ASSERT_EQ(status, 124);
-    const Png png = ReadPng(dir / "0001.png");
+    const PngImage png = ReadPng(dir / "0001.png");
     EXPECT_EQ(png.width, c.width) << c.mode << "/" << c.rows;
     EXPECT_EQ(png.height, c.height) << c.mode << "/" << c.rows;
     if (c.mode != 7 && !png.rgb.empty()) {
@@ -225,7 +202,7 @@ TEST_F(HeadlessHostTest, AGraphicsScreenIsWrittenAtTheModesSizeWithoutText) {
 
   std::string error;
   ASSERT_TRUE(host->WriteFinalScreens(video, error)) << error;
-  const Png png = ReadPng(dir / "final.png");
+  const PngImage png = ReadPng(dir / "final.png");
   ASSERT_EQ(png.width, 640);
   ASSERT_EQ(png.height, 350);
   EXPECT_EQ(png.At(20, 10), kStandardPalette[14]);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "panel/scripted_machine.h"
+#include "support/scripted_machine.h"
 
 namespace korvalinde::testing {
 namespace {
@@ -189,14 +189,18 @@ TEST(LineEditor, DrawsTheCursorAroundEachKeyReadAndNeverTheLastPosition) {
       TextEvent(kFieldX, kFieldY, 15, "...... "),
       cursorAt(1, 15),
       WaitEvent(),
+      KeyEvent('A'),
       cursorAt(1, 0),
       TextEvent(kFieldX, kFieldY, 0, "......"),
       TextEvent(kFieldX, kFieldY, 15, "A....."),
       cursorAt(2, 15),
       WaitEvent(),
+      KeyEvent(0),
       cursorAt(2, 0),
+      KeyEvent(scan::kLeft),  // the scan code behind the 0, read without a wait
       cursorAt(1, 15),
       WaitEvent(),
+      KeyEvent(13),
       cursorAt(1, 0),
       TextEvent(kFieldX, kFieldY, 0, "A....."),
       TextEvent(kFieldX, kFieldY, 15, "A....."),

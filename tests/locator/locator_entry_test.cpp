@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "panel/scripted_machine.h"
+#include "support/scripted_machine.h"
 
 namespace korvalinde::testing {
 namespace {

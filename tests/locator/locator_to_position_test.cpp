@@ -19,38 +19,30 @@ struct PositionCase {
   const char* locator;
   double longitude;
   double latitude;
+  const char* why;  // what the case shows
 };
 
-TEST(LocatorToPosition, GivesTheCentreOfTheSubsquare) {
+// Whatever stands in the six positions goes through the same arithmetic, so the
+// placeholder dots and lower case give far-off positions the map check refuses.
+TEST(LocatorToPosition, GivesTheCentreOfTheSubsquareByTheCharacterCodes) {
   const PositionCase cases[] = {
-      {"JO40AA", 8.0416666666667, 50.0208333333333},
-      {"IO91VL", 359.7916666666667, 51.4791666666667},
-      {"AA00AA", 180.0416666666667, -89.9791666666667},
-      {"RR99XX", 179.9583333333333, 89.9791666666667},
-      {"JO52AH", 10.0416666666667, 52.3125},
-      {"IO91WM", 359.875, 51.5208333333333},
-      {"KO02MM", 21.0416666666667, 52.5208333333333},
+      {"JO40AA", 8.0416666666667, 50.0208333333333, "east of Greenwich"},
+      {"IO91VL", 359.7916666666667, 51.4791666666667, "west of Greenwich, as 0 to 360"},
+      {"AA00AA", 180.0416666666667, -89.9791666666667, "the first subsquare"},
+      {"RR99XX", 179.9583333333333, 89.9791666666667, "the last subsquare"},
+      {"JO52AH", 10.0416666666667, 52.3125, "the station of the examples"},
+      {"IO91WM", 359.875, 51.5208333333333, "just west of Greenwich"},
+      {"KO02MM", 21.0416666666667, 52.5208333333333, "a field east of J"},
+      {"JO40..", 6.4583333333333, 49.2291666666667, "the entry field's placeholder dots"},
+      {"JO40  ", 5.2916666666667, 48.6458333333333, "spaces"},
+      {"......", -205.5416666666667, -282.7708333333333, "nothing typed"},
+      {"jo40aa", 650.7083333333333, 371.3541666666667, "lower case counts by its code"},
+      {"SO40AA", 188.0416666666667, 50.0208333333333, "S continues past R: as A, 180"},
   };
   for (const PositionCase& c : cases) {
     const GeoPoint p = LocatorToPosition(Chars(c.locator));
-    EXPECT_NEAR(p.longitude, c.longitude, 1e-12) << c.locator;
-    EXPECT_NEAR(p.latitude, c.latitude, 1e-12) << c.locator;
-  }
-}
-
-// Whatever stands in the six positions goes through the same arithmetic.
-TEST(LocatorToPosition, TakesAnyCharacterByItsCode) {
-  const PositionCase cases[] = {
-      {"JO40..", 6.4583333333333, 49.2291666666667},      // the entry field's placeholder dots
-      {"JO40  ", 5.2916666666667, 48.6458333333333},
-      {"......", -205.5416666666667, -282.7708333333333},
-      {"jo40aa", 650.7083333333333, 371.3541666666667},   // lower case counts by its code
-      {"SO40AA", 188.0416666666667, 50.0208333333333},    // S continues past R: as A, 180
-  };
-  for (const PositionCase& c : cases) {
-    const GeoPoint p = LocatorToPosition(Chars(c.locator));
-    EXPECT_NEAR(p.longitude, c.longitude, 1e-12) << c.locator;
-    EXPECT_NEAR(p.latitude, c.latitude, 1e-12) << c.locator;
+    EXPECT_NEAR(p.longitude, c.longitude, 1e-12) << c.locator << ": " << c.why;
+    EXPECT_NEAR(p.latitude, c.latitude, 1e-12) << c.locator << ": " << c.why;
   }
 }
 

@@ -16,7 +16,7 @@
 
 #include "control/display_profile.h"
 #include "map/coastline_table.h"
-#include "map/map_pc.h"
+#include "support/map_pc.h"
 #include "map/projection.h"
 #include "platform/font8x8.h"
 #include "platform/headless/png_writer.h"
@@ -24,8 +24,8 @@
 namespace korvalinde {
 namespace {
 
-using maptest::DrawEvent;
-using maptest::MapPc;
+using testing::Event;
+using testing::MapPc;
 
 // Opens graphics, applies the profile and draws the map, as one map cycle does.
 struct MapCycle {
@@ -33,7 +33,7 @@ struct MapCycle {
   void Run() {
     pc.Open();
     ApplyDisplayProfile(pc.graphics(), pc.driver, profile);
-    pc.log.events.clear();
+    pc.events.clear();
     DrawMap(pc.graphics());
   }
   MapPc pc;
@@ -69,26 +69,26 @@ class MapPixels : public ::testing::TestWithParam<PixelTable> {};
 TEST_P(MapPixels, DrawsEveryElementInOrderAtItsPixels) {
   const PixelTable& t = GetParam();
   MapCycle cycle(t.adapter);
-  const std::vector<DrawEvent>& events = cycle.pc.log.events;
+  const std::vector<Event>& events = cycle.pc.events;
   const bool land = t.adapter == VGA;
 
   std::size_t i = 0;
   if (t.adapter != HercMono) {
-    ASSERT_EQ(events.at(i).kind, DrawEvent::kGraphMode);
+    ASSERT_EQ(events.at(i).kind, Event::kGraphMode);
     ++i;
   }
   const int frame[4][4] = {{3, 2, t.right, 2}, {3, t.bottom, t.right, t.bottom},
                            {t.right, 2, t.right, t.bottom}, {3, 2, 3, t.bottom}};
   for (const auto& f : frame) {
-    const DrawEvent& e = events.at(i++);
-    EXPECT_EQ(e.kind, DrawEvent::kLine);
+    const Event& e = events.at(i++);
+    EXPECT_EQ(e.kind, Event::kLine);
     EXPECT_EQ(std::vector<int>({e.x1, e.y1, e.x2, e.y2}), std::vector<int>(f, f + 4));
     EXPECT_EQ(e.style, SOLID_LINE);
   }
   if (land) {
-    const DrawEvent& e = events.at(i++);
-    EXPECT_EQ(e.kind, DrawEvent::kFill);
-    EXPECT_EQ(std::vector<int>({e.x1, e.y1, e.style, e.colour, e.border}),
+    const Event& e = events.at(i++);
+    EXPECT_EQ(e.kind, Event::kFill);
+    EXPECT_EQ(std::vector<int>({e.x1, e.y1, e.style, e.color, e.border}),
               std::vector<int>({4, 3, SOLID_FILL, 2, 15}));
   }
   // Each outline is a polyline of its own points; nothing joins two outlines.
@@ -97,26 +97,26 @@ TEST_P(MapPixels, DrawsEveryElementInOrderAtItsPixels) {
     for (std::size_t k = 1; k < points.size(); ++k) {
       const MapPixel a = ProjectToMap(ToGeoPoint(points[k - 1]), cycle.profile.mapScaleX, cycle.profile.mapScaleY);
       const MapPixel b = ProjectToMap(ToGeoPoint(points[k]), cycle.profile.mapScaleX, cycle.profile.mapScaleY);
-      const DrawEvent& e = events.at(i++);
-      ASSERT_EQ(e.kind, DrawEvent::kLine) << "outline from " << outline.first;
+      const Event& e = events.at(i++);
+      ASSERT_EQ(e.kind, Event::kLine) << "outline from " << outline.first;
       ASSERT_EQ(std::vector<int>({e.x1, e.y1, e.x2, e.y2}), std::vector<int>({a.x, a.y, b.x, b.y}))
           << "segment to point " << outline.first + static_cast<int>(k);
     }
   }
   for (const auto& seed : t.seeds) {
-    const DrawEvent& e = events.at(i++);
-    EXPECT_EQ(e.kind, DrawEvent::kFill);
+    const Event& e = events.at(i++);
+    EXPECT_EQ(e.kind, Event::kFill);
     EXPECT_EQ(std::vector<int>({e.x1, e.y1, e.border}), std::vector<int>({seed[0], seed[1], 15}));
   }
   for (const int y : t.gridRows) {
-    const DrawEvent& e = events.at(i++);
-    EXPECT_EQ(std::vector<int>({e.kind, e.x1, e.y1, e.x2, e.y2, e.colour, e.style}),
-              std::vector<int>({DrawEvent::kLine, 3, y, t.right, y, 15, DOTTED_LINE}));
+    const Event& e = events.at(i++);
+    EXPECT_EQ(std::vector<int>({e.kind, e.x1, e.y1, e.x2, e.y2, e.color, e.style}),
+              std::vector<int>({Event::kLine, 3, y, t.right, y, 15, DOTTED_LINE}));
   }
   for (const int x : t.gridColumns) {
-    const DrawEvent& e = events.at(i++);
-    EXPECT_EQ(std::vector<int>({e.kind, e.x1, e.y1, e.x2, e.y2, e.colour, e.style}),
-              std::vector<int>({DrawEvent::kLine, x, 2, x, t.bottom, 15, DOTTED_LINE}));
+    const Event& e = events.at(i++);
+    EXPECT_EQ(std::vector<int>({e.kind, e.x1, e.y1, e.x2, e.y2, e.color, e.style}),
+              std::vector<int>({Event::kLine, x, 2, x, t.bottom, 15, DOTTED_LINE}));
   }
   const struct {
     const char* text;
@@ -129,10 +129,10 @@ TEST_P(MapPixels, DrawsEveryElementInOrderAtItsPixels) {
                 {"JQ", t.labelColumns[0], 4},
                 {"KQ", t.labelColumns[1], 4}};
   for (const auto& label : labels) {
-    const DrawEvent& e = events.at(i++);
-    EXPECT_EQ(e.kind, DrawEvent::kText);
+    const Event& e = events.at(i++);
+    EXPECT_EQ(e.kind, Event::kText);
     EXPECT_EQ(e.text, label.text);
-    EXPECT_EQ(std::vector<int>({e.x1, e.y1, e.colour}), std::vector<int>({label.x, label.y, 15}));
+    EXPECT_EQ(std::vector<int>({e.x1, e.y1, e.color}), std::vector<int>({label.x, label.y, 15}));
   }
   EXPECT_EQ(i, events.size()) << "nothing else is drawn";
 
@@ -240,20 +240,20 @@ TEST_P(MapAdapters, DrawsInTheAdaptersModeWithItsFills) {
 
   EXPECT_EQ(pc.graphics().GetMaxX() + 1, c.width);
   EXPECT_EQ(pc.graphics().GetMaxY() + 1, c.height);
-  EXPECT_EQ(pc.log.Of(DrawEvent::kGraphMode).size(), c.setsMode ? 1u : 0u);
+  EXPECT_EQ(pc.Of(Event::kGraphMode).size(), c.setsMode ? 1u : 0u);
 
   // The map is drawn with the scales the display profile gives the panel and paths.
-  const std::vector<DrawEvent> lines = pc.log.Of(DrawEvent::kLine);
+  const std::vector<Event> lines = pc.Of(Event::kLine);
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines[0].x2, 3 + std::lround(56 * cycle.profile.mapScaleX));  // top
   EXPECT_EQ(lines[2].y2, 2 + std::lround(43 * cycle.profile.mapScaleY));  // right
 
-  const std::vector<DrawEvent> fills = pc.log.Of(DrawEvent::kFill);
+  const std::vector<Event> fills = pc.Of(Event::kFill);
   const bool land = c.look == Look::kGreenAndBlue || c.look == Look::kGreenAndBlack;
   ASSERT_EQ(fills.size(), land ? 7u : 6u);
   for (std::size_t k = land ? 1 : 0; k < fills.size(); ++k) {
     EXPECT_EQ(fills[k].style, c.seaPattern);
-    EXPECT_EQ(fills[k].colour, c.seaColour);
+    EXPECT_EQ(fills[k].color, c.seaColour);
   }
 
   // Left behind for the panel: white, dotted lines, the sea fill, the position at
@@ -385,7 +385,7 @@ TEST(MapOnOtherAdapters, FoldsIntoTheCornerOnAnAdapterWithoutARow) {
   MapCycle cycle(IBM8514);
   MapPc& pc = cycle.pc;
   EXPECT_EQ(pc.graphics().GetMaxX(), 1023);
-  EXPECT_TRUE(pc.log.Of(DrawEvent::kGraphMode).empty());
+  EXPECT_TRUE(pc.Of(Event::kGraphMode).empty());
   for (int y = 0; y <= pc.graphics().GetMaxY(); ++y) {
     for (int x = 0; x <= pc.graphics().GetMaxX(); ++x) {
       if (x > 24 || y > 12) {

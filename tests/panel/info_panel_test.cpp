@@ -8,7 +8,7 @@
 #include <array>
 #include <string>
 
-#include "panel/scripted_machine.h"
+#include "support/scripted_machine.h"
 
 namespace korvalinde::testing {
 namespace {
@@ -113,7 +113,7 @@ TEST(InfoPanel, DrawsInTheCurrentColourWithSolidLinesAndErasesNothing) {
   DrawInfoPanel(pc.graphics(), kHome10E523N, pc.profile);
   EXPECT_TRUE(pc.Of(Event::kClear).empty());
   pc.graphics().Line(0, 0, 1, 0);
-  EXPECT_EQ(pc.log.back().value, SOLID_LINE) << "the marker is drawn with solid lines";
+  EXPECT_EQ(pc.log.back().style, SOLID_LINE) << "the marker is drawn with solid lines";
   for (const Event& e : pc.log) {
     if (e.kind == Event::kText || e.kind == Event::kCircle) {
       EXPECT_EQ(e.color, 9) << e;

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "panel/scripted_machine.h"
+#include "support/scripted_machine.h"
 
 namespace korvalinde::testing {
 namespace {

@@ -15,40 +15,10 @@
 #include "platform/program_exit.h"
 #include "platform/video.h"
 #include "support/quiet_host.h"
+#include "support/recording_sink.h"
 
 namespace korvalinde {
 namespace {
-
-class EventRecorder : public EventSink {
- public:
-  std::vector<std::string> log;
-
-  void OnText(int x, int y, int color, std::string_view s) override {
-    Add("text", {x, y, color}, s);
-  }
-  void OnLine(int x1, int y1, int x2, int y2, int color, int style) override {
-    Add("line", {x1, y1, x2, y2, color, style});
-  }
-  void OnCircle(int x, int y, int r, int color) override { Add("circle", {x, y, r, color}); }
-  void OnFill(int x, int y, int pattern, int color, int border) override {
-    Add("fill", {x, y, pattern, color, border});
-  }
-  void OnClear(int x1, int y1, int x2, int y2) override { Add("clear", {x1, y1, x2, y2}); }
-  void OnGraphMode(int driver, int mode, int width, int height) override {
-    Add("graphmode", {driver, mode, width, height});
-  }
-  void OnInitGraph(int result) override { Add("initgraph", {result}); }
-  void OnCloseGraph() override { Add("closegraph", {}); }
-  void OnTextMode(int mode, int rows) override { Add("textmode", {mode, rows}); }
-
- private:
-  void Add(const char* kind, std::initializer_list<int> numbers, std::string_view text = {}) {
-    std::string entry = kind;
-    for (int n : numbers) entry += " " + std::to_string(n);
-    if (!text.empty()) entry += " \"" + std::string(text) + "\"";
-    log.push_back(entry);
-  }
-};
 
 // The emulated PC's video side with one graphics adapter.
 struct Device {
@@ -59,7 +29,7 @@ struct Device {
     int driver = adapter();
     graphics.InitGraph(driver, mode, "");
     EXPECT_EQ(driver, adapter());
-    events.log.clear();
+    event_lines.clear();
     return *this;
   }
   int adapter() {
@@ -70,7 +40,8 @@ struct Device {
 
   testing::QuietHost host;
   Video video;
-  EventRecorder events;
+  std::vector<std::string> event_lines;
+  testing::RecordingSink events{event_lines};
   Console console{host, video, events};
   Graphics graphics;
 };
@@ -539,7 +510,7 @@ TEST(Viewports, ClearViewPortBlanksOnlyTheViewportAndHomesThePosition) {
   g.ClearViewPort();
   EXPECT_EQ(g.GetX(), 0);
   EXPECT_EQ(g.GetY(), 0);
-  EXPECT_EQ(device.events.log.back(), "clear 10 20 29 39");
+  EXPECT_EQ(device.event_lines.back(), "clear 10 20 29 39");
   EXPECT_EQ(CountNonZero(device.video), 640 * 350 - 20 * 20);
   EXPECT_EQ(g.GetPixel(10, 20), 0);
   EXPECT_EQ(g.GetPixel(29, 39), 0);
@@ -596,7 +567,7 @@ TEST(Coordinates, AnEnormousLineShowsExactlyItsPixelsOnTheScreen) {
   EXPECT_EQ(CountNonZero(device.video), 350);
   for (int k = 0; k < 350; ++k) ASSERT_EQ(g.GetPixel(k, k), 15) << k;
   // Events report the far ends as the nearest int.
-  EXPECT_EQ(device.events.log.back(),
+  EXPECT_EQ(device.event_lines.back(),
             "line " + std::to_string(INT_MIN) + " " + std::to_string(INT_MIN) + " " + std::to_string(INT_MAX) + " " +
                 std::to_string(INT_MAX) + " 15 0");
 }
@@ -652,7 +623,7 @@ TEST(Colours, AreReducedToTheModesRangeButReportedAsSet) {
     g.Line(3, 4, 3, 4);
     EXPECT_EQ(g.GetPixel(3, 4), c.pixel);
     EXPECT_EQ(g.GetColor(), c.color);
-    EXPECT_EQ(device.events.log.back(), "line 3 4 3 4 " + std::to_string(c.color) + " 0");
+    EXPECT_EQ(device.event_lines.back(), "line 3 4 3 4 " + std::to_string(c.color) + " 0");
     g.SetFillStyle(SOLID_FILL, c.color);
     g.FloodFill(100, 100, g.GetMaxColor());
     EXPECT_EQ(g.GetPixel(100, 100), c.pixel);
@@ -739,7 +710,7 @@ TEST(Modes, AutodetectionOpensEachAdaptersHighestMode) {
         "graphmode " + std::to_string(c.adapter) + " " + std::to_string(c.mode) + " " + std::to_string(c.width) +
             " " + std::to_string(c.height),
         "initgraph 0"};
-    EXPECT_EQ(device.events.log, expected);
+    EXPECT_EQ(device.event_lines, expected);
   }
 }
 
@@ -758,14 +729,14 @@ TEST(Modes, TheModesOfTheDisplayProfilesHaveTheirSizes) {
     Device device(c.adapter);
     int driver = DETECT, mode = 0;
     device.graphics.InitGraph(driver, mode, "");
-    device.events.log.clear();
+    device.event_lines.clear();
     device.graphics.SetGraphMode(c.mode);
     EXPECT_EQ(device.graphics.GraphResult(), grOk);
     EXPECT_EQ(device.graphics.GetGraphMode(), c.mode);
     EXPECT_EQ(device.graphics.GetMaxX(), c.width - 1);
     EXPECT_EQ(device.graphics.GetMaxY(), c.height - 1);
     EXPECT_EQ(device.graphics.GetMaxColor(), c.max_color);
-    EXPECT_EQ(device.events.log, std::vector<std::string>{"graphmode " + std::to_string(c.adapter) + " " +
+    EXPECT_EQ(device.event_lines, std::vector<std::string>{"graphmode " + std::to_string(c.adapter) + " " +
                                                           std::to_string(c.mode) + " " + std::to_string(c.width) +
                                                           " " + std::to_string(c.height)});
   }
@@ -809,7 +780,7 @@ TEST(Modes, AModeTheAdapterLacksChangesNothing) {
   EXPECT_EQ(g.GetMaxY(), 349);
   EXPECT_EQ(g.GetColor(), 0);
   EXPECT_EQ(CountNonZero(device.video), 10);
-  EXPECT_TRUE(device.events.log.size() == 1 && device.events.log[0].starts_with("line"));
+  EXPECT_TRUE(device.event_lines.size() == 1 && device.event_lines[0].starts_with("line"));
 }
 
 TEST(Modes, ANamedDriverOpensOnlyOnItsOwnAdapter) {
@@ -857,7 +828,7 @@ TEST(Opening, WithoutAnAdapterTheNextDrawingOperationEndsTheProgram) {
     int driver = DETECT, mode = 0;
     device.graphics.InitGraph(driver, mode, "");
     EXPECT_EQ(driver, grNotDetected);
-    EXPECT_EQ(device.events.log, std::vector<std::string>{"initgraph -2"});
+    EXPECT_EQ(device.event_lines, std::vector<std::string>{"initgraph -2"});
     // These may run without graphics.
     EXPECT_EQ(device.graphics.GetMaxX(), 0);
     EXPECT_EQ(device.graphics.GetMaxY(), 0);
@@ -891,15 +862,15 @@ TEST(Opening, CloseGraphReturnsToTheTextModeOfTheFirstOpening) {
   driver = DETECT;
   device.graphics.InitGraph(driver, mode, "");
   EXPECT_TRUE(device.graphics.IsOpen());
-  device.events.log.clear();
+  device.event_lines.clear();
   device.graphics.CloseGraph();
   EXPECT_FALSE(device.graphics.IsOpen());
   EXPECT_TRUE(device.video.InTextMode());
   EXPECT_EQ(device.video.mode(), 1);
   EXPECT_EQ(device.video.rows(), 43);
-  EXPECT_EQ(device.events.log, (std::vector<std::string>{"closegraph", "textmode 1 43"}));
+  EXPECT_EQ(device.event_lines, (std::vector<std::string>{"closegraph", "textmode 1 43"}));
   device.graphics.CloseGraph();
-  EXPECT_EQ(device.events.log.size(), 2u);
+  EXPECT_EQ(device.event_lines.size(), 2u);
 
   // The next opening from text remembers that text mode afresh.
   device.video.SetTextMode(3, 50);
@@ -918,7 +889,7 @@ TEST(Opening, AFailedOpeningWhileOpenClosesGraphics) {
   device.graphics.InitGraph(driver, mode, "");
   EXPECT_FALSE(device.graphics.IsOpen());
   EXPECT_TRUE(device.video.InTextMode());
-  EXPECT_EQ(device.events.log, (std::vector<std::string>{"closegraph", "textmode 3 25", "initgraph -2"}));
+  EXPECT_EQ(device.event_lines, (std::vector<std::string>{"closegraph", "textmode 3 25", "initgraph -2"}));
 }
 
 TEST(Opening, OpeningAnewClearsTheScreen) {
@@ -953,7 +924,7 @@ TEST(Events, ReportScreenPixelsAndColoursAsSet) {
       "circle 60 80 1 15",      "fill 110 120 11 9 15",  "clear 10 20 300 150",
       "graphmode 1 4 640 200",
   };
-  EXPECT_EQ(device.events.log, expected);
+  EXPECT_EQ(device.event_lines, expected);
 }
 
 }  // namespace

@@ -17,61 +17,9 @@
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/program_exit.h"
+#include "support/recording_sink.h"
 
 namespace korvalinde::testing {
-
-struct Event {
-  enum Kind { kText, kLine, kCircle, kClear, kTone, kNoTone, kPause, kKeyWait };
-  Kind kind;
-  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // text and circle: (x1, y1); circle radius in x2
-  int color = 0;
-  int value = 0;  // tone Hz, pause ms, line style
-  std::string text;
-
-  bool operator==(const Event&) const = default;
-};
-
-inline Event TextEvent(int x, int y, int color, std::string_view s) {
-  return {Event::kText, x, y, 0, 0, color, 0, std::string(s)};
-}
-inline Event LineEvent(int x1, int y1, int x2, int y2, int color, int style = 0) {
-  return {Event::kLine, x1, y1, x2, y2, color, style, {}};
-}
-inline Event CircleEvent(int x, int y, int r, int color) {
-  return {Event::kCircle, x, y, r, 0, color, 0, {}};
-}
-inline Event ClearEvent(int x1, int y1, int x2, int y2) { return {Event::kClear, x1, y1, x2, y2, 0, 0, {}}; }
-inline Event ToneEvent(int hz) { return {Event::kTone, 0, 0, 0, 0, 0, hz, {}}; }
-inline Event NoToneEvent() { return {Event::kNoTone, 0, 0, 0, 0, 0, 0, {}}; }
-inline Event PauseEvent(int ms) { return {Event::kPause, 0, 0, 0, 0, 0, ms, {}}; }
-inline Event WaitEvent() { return {Event::kKeyWait, 0, 0, 0, 0, 0, 0, {}}; }
-
-inline std::ostream& operator<<(std::ostream& out, const Event& e) {
-  static const char* const kNames[] = {"text", "line", "circle", "clear", "tone", "notone", "pause", "wait"};
-  out << kNames[e.kind] << "(" << e.x1 << "," << e.y1 << "," << e.x2 << "," << e.y2 << " c" << e.color << " v"
-      << e.value;
-  if (!e.text.empty()) out << " \"" << e.text << "\"";
-  return out << ")";
-}
-
-class RecordingSink : public EventSink {
- public:
-  explicit RecordingSink(std::vector<Event>& log) : log_(log) {}
-  void OnText(int x, int y, int color, std::string_view s) override {
-    log_.push_back(TextEvent(x, y, color, s));
-  }
-  void OnLine(int x1, int y1, int x2, int y2, int color, int style) override {
-    log_.push_back(LineEvent(x1, y1, x2, y2, color, style));
-  }
-  void OnCircle(int x, int y, int r, int color) override { log_.push_back(CircleEvent(x, y, r, color)); }
-  void OnClear(int x1, int y1, int x2, int y2) override { log_.push_back(ClearEvent(x1, y1, x2, y2)); }
-  void OnTone(int hz) override { log_.push_back(ToneEvent(hz)); }
-  void OnNoTone() override { log_.push_back(NoToneEvent()); }
-  void OnPause(int ms) override { log_.push_back(PauseEvent(ms)); }
-
- private:
-  std::vector<Event>& log_;
-};
 
 // Hands out one scripted key per wait; a script that runs out ends the program as
 // the replay does. `onWait` and `onSleep` see the screen at those moments.
@@ -147,13 +95,7 @@ class ScriptedMachine {
   Keyboard& keyboard() { return machine_.keyboard(); }
   ScriptedHost& host() { return host_; }
 
-  std::vector<Event> Of(Event::Kind kind) const {
-    std::vector<Event> found;
-    for (const Event& e : log) {
-      if (e.kind == kind) found.push_back(e);
-    }
-    return found;
-  }
+  std::vector<Event> Of(Event::Kind kind) const { return EventsOf(log, kind); }
 
   DisplayProfile profile;
   std::vector<Event> log;

@@ -5,9 +5,10 @@
 
 #include <string>
 
-#include "headless/fakes.h"
 #include "platform/console.h"
 #include "platform/video.h"
+#include "support/recording_host.h"
+#include "support/recording_sink.h"
 
 namespace korvalinde::testing {
 namespace {
@@ -32,7 +33,7 @@ class ConsoleTest : public ::testing::Test {
 
   CallLog calls;
   RecordingHost host{calls};
-  RecordingEvents events{calls};
+  RecordingSink events{calls};
   Video video;
   Console console{host, video, events};
 };

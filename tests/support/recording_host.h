@@ -1,5 +1,6 @@
 #pragma once
-// A host and an event sink that keep everything, for the device tests.
+// A host that logs every call as a line of text, for the device tests; with a
+// RecordingSink on the same log, the host calls and the events are in one list.
 
 #include <functional>
 #include <stdexcept>
@@ -7,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/event_sink.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 
@@ -37,27 +37,6 @@ class RecordingHost : public Host {
   void StopTone() override { calls_.push_back("host.StopTone"); }
   void WriteStdout(std::string_view bytes) override {
     calls_.push_back("host.WriteStdout " + std::string(bytes));
-  }
-
- private:
-  CallLog& calls_;
-};
-
-class RecordingEvents : public EventSink {
- public:
-  explicit RecordingEvents(CallLog& calls) : calls_(calls) {}
-
-  void OnKey(int code) override { calls_.push_back("key " + std::to_string(code)); }
-  void OnTextMode(int mode, int rows) override {
-    calls_.push_back("textmode " + std::to_string(mode) + " " + std::to_string(rows));
-  }
-  void OnTone(int hz) override { calls_.push_back("tone " + std::to_string(hz)); }
-  void OnNoTone() override { calls_.push_back("notone"); }
-  void OnPause(int ms) override { calls_.push_back("pause " + std::to_string(ms)); }
-  void OnStdout(std::string_view s) override { calls_.push_back("stdout " + std::string(s)); }
-  void OnGraphMode(int driver, int mode, int width, int height) override {
-    calls_.push_back("graphmode " + std::to_string(driver) + " " + std::to_string(mode) + " " +
-                     std::to_string(width) + " " + std::to_string(height));
   }
 
  private:
