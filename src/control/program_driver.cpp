@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "control/display_profile.h"
+#include "control/title_screen.h"
 #include "geometry/path.h"
 #include "locator/locator_entry.h"
 #include "map/map_drawing.h"
@@ -35,9 +36,9 @@ void BlankPanelArea(Graphics& graphics, const ProgramState& state) {
 void StartUp(Machine& machine, ProgramState& state) {
   Console& console = machine.console();
   console.InitConsole();
-  // The screen is cleared before the title screen and again after it; the title
-  // screen itself is not shown yet, so the two clearings stand side by side.
   console.ClearScreen();
+  SetTextScheme(console);
+  ShowTitleScreen(machine);
   console.ClearScreen();
   state.home = ReadStationFile(console);
 }

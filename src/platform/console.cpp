@@ -82,7 +82,7 @@ void Console::RestoreTextMode() {
   attribute_ = startup_attribute_;
 }
 
-int Console::QueryVideoMode() const { return video_.mode() & 0xFF; }
+std::uint8_t Console::QueryVideoMode() const { return static_cast<std::uint8_t>(video_.mode() & 0xFF); }
 
 void Console::WriteStdout(std::string_view bytes) {
   host_.WriteStdout(bytes);

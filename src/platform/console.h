@@ -32,8 +32,9 @@ class Console {
   // Sets the start-up text mode again (cleared), whole screen as window, the
   // start-up attribute.
   void RestoreTextMode();
-  // The video BIOS's current mode number.
-  int QueryVideoMode() const;
+  // The video BIOS's current mode number, as interrupt 10h function 0Fh returns it
+  // in AL.
+  std::uint8_t QueryVideoMode() const;
 
   // Program output to standard output: to the process's standard output and, as on
   // the old console, onto the text screen at the cursor.

@@ -16,6 +16,9 @@ korvalinde_test(driver_e2e_test
 korvalinde_test(contact_e2e_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/contact_test.cpp
   LIBS korvalinde_e2e_support korvalinde_platform)
+korvalinde_test(title_e2e_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/title_test.cpp
+  LIBS korvalinde_e2e_support korvalinde_control)
 korvalinde_test(golden_picture_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/golden_test.cpp
   LIBS korvalinde_e2e_support)

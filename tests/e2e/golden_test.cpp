@@ -22,8 +22,10 @@ namespace fs = std::filesystem;
 struct GoldenCase {
   std::string name;  // the reference is tests/golden/<name>.png
   std::string adapter;
-  std::string keys;  // the screen is the one the program shows when they run out
+  std::string keys;  // after the title screen's key; the screen is the one shown when they run out
   bool withStation = true;
+  std::vector<std::string> args = {};
+  bool atTitle = false;  // no key for the title screen: the screen is the title
 };
 
 void PrintTo(const GoldenCase& c, std::ostream* out) { *out << c.name; }
@@ -45,6 +47,10 @@ const GoldenCase kGoldenCases[] = {
     // The text screen after the program's two reports.
     {"no-adapter-report", "none", "NN"},
     {"no-station-report", "vga", "NN", false},
+    // The title screen in colour, in monochrome and on 50 rows.
+    {.name = "title-mode3", .adapter = "vga", .atTitle = true},
+    {.name = "title-mode7", .adapter = "vga", .args = {"--video-mode", "7"}, .atTitle = true},
+    {.name = "title-rows50", .adapter = "vga", .args = {"--rows", "50"}, .atTitle = true},
 };
 
 fs::path ReferenceFor(const GoldenCase& c) {
@@ -70,8 +76,9 @@ class GoldenPicture : public ::testing::TestWithParam<GoldenCase> {};
 
 TEST_P(GoldenPicture, MatchesTheReference) {
   const GoldenCase& c = GetParam();
-  ReplayOptions options{.adapter = c.adapter, .keys = c.keys, .screens = true};
+  ReplayOptions options{.adapter = c.adapter, .keys = c.keys, .screens = true, .extraArgs = c.args};
   if (!c.withStation) options.station = std::nullopt;
+  if (c.atTitle) options.titleKey.clear();
   const ReplayRun run = RunReplay(options);
   const fs::path shown = run.screens / "final.png";
   ASSERT_TRUE(fs::exists(shown)) << run.stderrText;

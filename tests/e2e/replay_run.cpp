@@ -80,7 +80,7 @@ ReplayRun RunReplay(const ReplayOptions& options) {
   }
   std::vector<std::string> args = {KORVALINDE_BINARY_DIR "/app/korvalinde-replay",
                                    "--adapter", options.adapter,
-                                   "--keys", options.keys,
+                                   "--keys", options.titleKey + options.keys,
                                    "--log", (run.dir / "log.jsonl").string()};
   if (options.screens) {
     args.push_back("--screens");

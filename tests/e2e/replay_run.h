@@ -28,8 +28,14 @@ struct ReplayRun {
   std::optional<nlohmann::json> Text(const std::string& s) const;
 };
 
+// The key that answers the title screen.
+inline const std::string kTitleKey = " ";
+
 struct ReplayOptions {
   std::string adapter = "vga";
+  // The key script is `titleKey` and then `keys`; an empty `titleKey` leaves the
+  // title screen to `keys`.
+  std::string titleKey = kTitleKey;
   std::string keys;
   std::optional<std::string> station = kStationAt10E523N;  // nullopt: no file
   bool screens = false;

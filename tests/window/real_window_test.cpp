@@ -38,9 +38,9 @@ using std::chrono::milliseconds;
 // screen, the letterbox and the CPU time; the keys after it must end the program
 // with status 0.
 const std::string kLookHere;
-// One contact (jo40aa), a look at the map with its path, then no more locators and
-// no new map.
-const std::vector<std::string> kDialogue = {"j", "o", "4", "0", "a", "a", "Return", kLookHere, "n", "n"};
+// The title screen answered, one contact (jo40aa), a look at the map with its path,
+// then no more locators and no new map.
+const std::vector<std::string> kDialogue = {"space", "j", "o", "4", "0", "a", "a", "Return", kLookHere, "n", "n"};
 
 const fs::path kProgram = KORVALINDE_BINARY_DIR "/app/korvalinde";
 const fs::path kScreenshot = KORVALINDE_BINARY_DIR "/tests/real_window.png";
@@ -402,8 +402,11 @@ TEST_F(RealWindow, ClosingTheWindowAtAKeyWaitEndsWithStatus255) {
 }
 
 TEST_F(RealWindow, AReportStaysOnTheScreenUntilAKeyIsPressed) {
-  // Without STATION.DAT the program ends at start-up with a run-time error report.
+  // Without STATION.DAT the program ends at start-up, after the title screen, with a
+  // run-time error report.
   ASSERT_NO_FATAL_FAILURE(StartProgram());
+  ASSERT_NO_FATAL_FAILURE(WaitUntilWaiting());
+  ASSERT_NO_FATAL_FAILURE(Type("space"));
   ASSERT_NO_FATAL_FAILURE(WaitUntilWaiting());
   ASSERT_FALSE(program_->Ended()) << "the report went away by itself; " << Report();
   const Screenshot shot = Grab();
