@@ -14,6 +14,7 @@
 #include "e2e/replay_run.h"
 #include "platform/cp437.h"
 #include "platform/video.h"
+#include "support/png_reader.h"
 
 namespace korvalinde::testing {
 namespace {
@@ -55,13 +56,11 @@ std::vector<std::string> ReadLines(const fs::path& file) {
 }
 
 // The distinct colours of the cell at 1-based (x, y) of a text screen PNG.
-std::set<unsigned> CellColours(const std::vector<unsigned>& pixels, int width, int x, int y) {
-  std::set<unsigned> colours;
+std::set<std::uint32_t> CellColours(const PngImage& image, int x, int y) {
+  std::set<std::uint32_t> colours;
   for (int py = 0; py < Video::kCellHeightPx; ++py) {
     for (int px = 0; px < Video::kCellWidthPx; ++px) {
-      const int column = (x - 1) * Video::kCellWidthPx + px;
-      const int row = (y - 1) * Video::kCellHeightPx + py;
-      colours.insert(pixels[static_cast<size_t>(row * width + column)]);
+      colours.insert(image.At((x - 1) * Video::kCellWidthPx + px, (y - 1) * Video::kCellHeightPx + py));
     }
   }
   return colours;
@@ -79,17 +78,16 @@ void ExpectScreen(const fs::path& screens, const std::string& name, const Expect
     EXPECT_EQ(rows[static_cast<size_t>(y - 1)], row) << "row " << y;
   }
 
-  int width = 0, height = 0;
-  const std::vector<unsigned> pixels = ReadPng(screens / (name + ".png"), width, height);
-  ASSERT_EQ(width, expected.columns * Video::kCellWidthPx);
-  ASSERT_EQ(height, expected.rows * Video::kCellHeightPx);
+  const PngImage image = ReadPng(screens / (name + ".png"));
+  ASSERT_EQ(image.width, expected.columns * Video::kCellWidthPx);
+  ASSERT_EQ(image.height, expected.rows * Video::kCellHeightPx);
   int wrong = 0;
   for (int y = 1; y <= expected.rows; ++y) {
     for (int x = 1; x <= expected.columns; ++x) {
       const std::uint8_t attr = expected.attrs[expected.At(x, y)];
-      std::set<unsigned> colours = {kStandardPalette[(attr >> 4) & 0x07]};
+      std::set<std::uint32_t> colours = {kStandardPalette[(attr >> 4) & 0x07]};
       if (expected.chars[expected.At(x, y)] != ' ') colours.insert(kStandardPalette[attr & 0x0F]);
-      if (CellColours(pixels, width, x, y) != colours && ++wrong <= 5) {
+      if (CellColours(image, x, y) != colours && ++wrong <= 5) {
         ADD_FAILURE() << "cell (" << x << ", " << y << ") not in attribute " << std::hex << int{attr};
       }
     }
