@@ -401,6 +401,20 @@ TEST_F(RealWindow, ClosingTheWindowAtAKeyWaitEndsWithStatus255) {
   EXPECT_EQ(*status, 255) << Report();
 }
 
+TEST_F(RealWindow, StartsWithoutAWordOnStandardErrorWhateverTheSoundSystem) {
+  // SDL chooses the sound system itself here; without a sound card ALSA's probing
+  // must not reach standard error, and the program goes on without sound.
+  std::erase_if(env_, [](const std::string& entry) { return entry.rfind("SDL_AUDIODRIVER=", 0) == 0; });
+  WriteStationFile(dir_);
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  ASSERT_NO_FATAL_FAILURE(WaitUntilWaiting());
+  ASSERT_TRUE(RequestClose(server_->display(), std::stoul(window_id_)));
+  const std::optional<int> status = WaitForEnd();
+  ASSERT_TRUE(status.has_value()) << Report();
+  EXPECT_EQ(*status, 255) << Report();
+  EXPECT_EQ(ReadFile(dir_ / "stderr.txt"), "");
+}
+
 TEST_F(RealWindow, AReportStaysOnTheScreenUntilAKeyIsPressed) {
   // Without STATION.DAT the program ends at start-up, after the title screen, with a
   // run-time error report.

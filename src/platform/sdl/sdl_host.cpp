@@ -10,6 +10,7 @@
 #include "platform/program_exit.h"
 #include "platform/sdl/key_input.h"
 #include "platform/sdl/square_wave.h"
+#include "platform/sdl/quiet_alsa.h"
 #include "platform/video.h"
 
 namespace korvalinde {
@@ -116,8 +117,9 @@ struct SdlHost::Devices {
     return true;
   }
 
-  // No audio device only means no sound.
+  // No audio device only means no sound, and nothing said about it.
   void OpenAudio() {
+    const QuietAlsa quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     SDL_AudioSpec wanted{};
     wanted.freq = kSampleRateHz;
