@@ -18,7 +18,9 @@
 #include "platform/graphics.h"
 #include "platform/headless/event_log.h"
 #include "platform/headless/headless_host.h"
+#include "platform/headless/key_file.h"
 #include "platform/headless/key_script.h"
+#include "platform/headless/tool_status.h"
 #include "platform/machine.h"
 #include "platform/program_exit.h"
 
@@ -26,8 +28,6 @@ namespace {
 
 using namespace korvalinde;
 
-// The replay's own failures (options, script, files) end it before the run.
-constexpr int kUsageStatus = 2;
 
 const std::map<std::string, int> kAdapters = {
     {"cga", CGA},     {"mcga", MCGA},         {"ega", EGA},          {"ega64", EGA64},
@@ -47,30 +47,20 @@ struct ReplayOptions {
 
 void Fail(const std::string& message) { std::cerr << "korvalinde-replay: " << message << '\n'; }
 
-std::optional<std::string> ReadScriptFile(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::optional<KeyScript> LoadKeyScript(const ReplayOptions& options) {
+// The script's text, checked whole before the run; the host reads it in place.
+std::optional<std::string> LoadKeyScript(const ReplayOptions& options) {
   std::string text = options.keys;
-  if (!options.keysFile.empty()) {
-    const std::optional<std::string> file_text = ReadScriptFile(options.keysFile);
-    if (!file_text) {
-      Fail("cannot read key file " + options.keysFile);
-      return std::nullopt;
-    }
-    text = *file_text;
-  }
-  KeyScript script = ParseKeyScript(text);
-  if (!script.ok()) {
-    Fail(script.error);
+  std::string error;
+  if (!options.keysFile.empty() && !ReadKeyFile(options.keysFile, text, error)) {
+    Fail(error);
     return std::nullopt;
   }
-  return script;
+  error = KeyScriptError(text);
+  if (!error.empty()) {
+    Fail(error);
+    return std::nullopt;
+  }
+  return text;
 }
 
 bool PrepareScreensDir(const std::string& dir) {
@@ -85,8 +75,9 @@ bool PrepareScreensDir(const std::string& dir) {
 }
 
 int Replay(const ReplayOptions& options) {
-  const std::optional<KeyScript> script = LoadKeyScript(options);
-  if (!script || !PrepareScreensDir(options.screensDir)) return kUsageStatus;
+  const std::optional<std::string> script = LoadKeyScript(options);
+  if (!script) return kToolUsageError;
+  if (!PrepareScreensDir(options.screensDir)) return kToolOutputError;
 
   std::ofstream log_file;
   std::unique_ptr<EventLog> log;
@@ -96,12 +87,12 @@ int Replay(const ReplayOptions& options) {
     log_file.open(options.logFile, std::ios::binary | std::ios::trunc);
     if (!log_file) {
       Fail("cannot open log file " + options.logFile);
-      return kUsageStatus;
+      return kToolOutputError;
     }
     log = std::make_unique<EventLog>(log_file);
   }
 
-  HeadlessHost host({.script = script->items, .screensDir = options.screensDir, .log = log.get()});
+  HeadlessHost host({.script = *script, .screensDir = options.screensDir, .log = log.get()});
   const MachineConfig config{
       .adapter = kAdapters.at(options.adapter), .videoMode = options.videoMode, .textRows = options.rows};
   Machine machine(host, config, log.get());
@@ -146,7 +137,9 @@ int main(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     // --help is a parse "error" too, with status 0.
-    return app.exit(error) == 0 ? 0 : kUsageStatus;
+    if (error.get_exit_code() == 0) return app.exit(error);
+    Fail(std::string(error.what()) + " (see --help)");
+    return kToolUsageError;
   }
   return Replay(options);
 }

@@ -41,6 +41,8 @@ void StartUp(Machine& machine, ProgramState& state) {
   ShowTitleScreen(machine);
   console.ClearScreen();
   state.home = ReadStationFile(console);
+  // A window closed while the file was read ends the program before the map.
+  machine.keyboard().Poll();
 }
 
 void OpenMap(Machine& machine, ProgramState& state) {

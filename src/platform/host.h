@@ -26,6 +26,11 @@ class Host {
   // `video` and taking keys into `keyboard` meanwhile. Throws ProgramExit on close.
   virtual void Sleep(const Video& video, int pause_ms, Keyboard& keyboard) = 0;
 
+  // Poll: without waiting, takes what came while the program was busy: keys and
+  // Ctrl-Break into `keyboard`, and a close, which throws ProgramExit. Hosts that
+  // see nothing meanwhile need not override it.
+  virtual void Poll(const Video& /*video*/, Keyboard& /*keyboard*/) {}
+
   // StartTone: sounds a square wave of `tone_hz` until StopTone.
   virtual void StartTone(int tone_hz) = 0;
 

@@ -18,6 +18,8 @@ bool Keyboard::Push(KeyStroke key) {
 
 void Keyboard::PushBreak() { break_pending_ = true; }
 
+void Keyboard::Poll() { host_.Poll(video_, *this); }
+
 int Keyboard::ReadKeyCode() {
   host_.BeforeKeyRead(video_);
   if (pending_scan_ >= 0) {

@@ -42,6 +42,11 @@ class Keyboard {
   bool BufferFull() const { return buffer_.size() >= kBufferSize; }
   std::size_t Buffered() const { return buffer_.size(); }
 
+  // Poll: lets the host hand over, without waiting, what came while the program was
+  // busy: keys typed ahead, Ctrl-Break (taken at the next read), or a close of the
+  // window, which ends the program.
+  void Poll();
+
   // ReadKeyCode: waits for a key, no echo; its character code, or 0 and then the
   // scan code on the next call without waiting. Ctrl-Break writes "^C" and a line
   // end and ends the program with status 255.

@@ -2,7 +2,7 @@
 # tool's command line.
 korvalinde_test(headless_host_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/key_script_test.cpp ${CMAKE_CURRENT_LIST_DIR}/event_log_test.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/headless_host_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/headless_host_test.cpp ${CMAKE_CURRENT_LIST_DIR}/key_file_test.cpp
   LIBS korvalinde_headless nlohmann_json::nlohmann_json)
 
 korvalinde_test(replay_cli_test

@@ -47,9 +47,9 @@ class HeadlessHostTest : public ::testing::Test {
   // exit status.
   int Run(const std::string& keys, const Program& program, bool with_screens = false,
           MachineConfig config = {}) {
-    const KeyScript script = ParseKeyScript(keys);
-    EXPECT_TRUE(script.ok()) << script.error;
-    host = std::make_unique<HeadlessHost>(HeadlessOptions{.script = script.items,
+    keys_ = keys;
+    EXPECT_EQ(KeyScriptError(keys_), "");
+    host = std::make_unique<HeadlessHost>(HeadlessOptions{.script = keys_,
                                                           .screensDir = with_screens ? dir : fs::path(),
                                                           .log = &log,
                                                           .standardOutput = nullptr});
@@ -72,6 +72,7 @@ class HeadlessHostTest : public ::testing::Test {
   }
 
   fs::path dir;
+  std::string keys_;  // the host reads the script in place
   std::ostringstream log_text;
   EventLog log{log_text};
   std::unique_ptr<HeadlessHost> host;
@@ -99,7 +100,7 @@ TEST_F(HeadlessHostTest, CloseAtAKeyReadEndsTheRunWith255) {
   });
   EXPECT_EQ(status, 255);
   EXPECT_EQ(codes, std::vector<int>{'a'});
-  EXPECT_EQ(host->scriptItemsLeft(), 1u);
+  EXPECT_EQ(host->scriptLeft(), "b");
   EXPECT_TRUE(host->standardOutputBytes().empty()) << "closing is not Ctrl-Break";
 }
 
@@ -131,6 +132,68 @@ TEST_F(HeadlessHostTest, APauseLeavesKeysForTheNextReadAndRunsOnTheVirtualClock)
   EXPECT_EQ(host->toneStops(), 1);
   EXPECT_EQ(host->soundingHz(), 0);
   EXPECT_EQ(LoggedKinds(), (std::vector<std::string>{"tone", "pause", "notone", "pause", "key"}));
+}
+
+struct TimedCase {
+  std::string keys;
+  int status;
+  int pausesDone;  // of the 25, 5 and 2000 ms pauses after the first key
+  std::int64_t clockMs;
+  std::string out;
+};
+
+// `<Close@N>` and `<Break@N>` count from the key taken before them: a close ends
+// the run in the pause it falls in (a pause is the interval from its start up to
+// its end), or at the key read after them; Ctrl-Break waits for that key read.
+TEST_F(HeadlessHostTest, TimedCloseAndBreakFallInThePauseTheyLandIn) {
+  const TimedCase cases[] = {
+      {"x<Close>", 255, 0, 0, ""},
+      {"x<Close@24>", 255, 0, 24, ""},
+      {"x<Close@25>", 255, 1, 25, ""},
+      {"x<Close@30>", 255, 2, 30, ""},
+      {"x<Close@2029>", 255, 2, 2029, ""},
+      {"x<Close@2030>", 255, 3, 2030, ""},
+      {"x<Close@5000>", 255, 3, 5000, ""},
+      {"x<Break@30>", 255, 3, 2030, "^C\r\n"},
+      {"x<Break><Close@26>", 255, 1, 26, ""},
+      {"xy<Close@1>", 0, 3, 2030, ""},
+  };
+  for (const TimedCase& c : cases) {
+    int pauses_done = 0;
+    const int status = Run(c.keys, [&](Machine& m) {
+      m.keyboard().ReadKeyCode();
+      for (const int ms : {25, 5, 2000}) {
+        m.speaker().Pause(ms);
+        ++pauses_done;
+      }
+      m.keyboard().ReadKeyCode();
+    });
+    EXPECT_EQ(status, c.status) << c.keys;
+    EXPECT_EQ(pauses_done, c.pausesDone) << c.keys;
+    EXPECT_EQ(host->clockMs(), c.clockMs) << c.keys;
+    EXPECT_EQ(host->standardOutputBytes(), c.out) << c.keys;
+  }
+}
+
+// What came while the program was busy: a close due then ends the run, one due
+// later and keys wait for the next key read.
+TEST_F(HeadlessHostTest, PollTakesOnlyABreakOrCloseThatIsDue) {
+  struct Case {
+    std::string keys;
+    int status;
+    bool polled;  // the program went on after the poll
+  };
+  for (const Case c : {Case{"<Close>", 255, false}, Case{"<Close@1>", 255, true}, Case{"x<Close>", 0, true},
+                       Case{"<Break>x", 255, true}}) {
+    bool polled = false;
+    const int status = Run(c.keys, [&](Machine& m) {
+      m.keyboard().Poll();
+      polled = true;
+      m.keyboard().ReadKeyCode();
+    });
+    EXPECT_EQ(status, c.status) << c.keys;
+    EXPECT_EQ(polled, c.polled) << c.keys;
+  }
 }
 
 TEST_F(HeadlessHostTest, BreakWritesCaretCToStandardOutputAndEndsWith255) {

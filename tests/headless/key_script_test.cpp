@@ -10,12 +10,13 @@
 namespace korvalinde {
 
 bool operator==(const ScriptItem& a, const ScriptItem& b) {
-  return a.kind == b.kind && a.key.code == b.key.code && a.key.scan == b.key.scan && a.key.raw == b.key.raw;
+  return a.kind == b.kind && a.key.code == b.key.code && a.key.scan == b.key.scan && a.key.raw == b.key.raw &&
+         a.delayMs == b.delayMs;
 }
 
 void PrintTo(const ScriptItem& item, std::ostream* out) {
   *out << "{kind " << static_cast<int>(item.kind) << ", code " << int{item.key.code} << ", scan "
-       << int{item.key.scan} << (item.key.raw ? ", raw}" : "}");
+       << int{item.key.scan} << (item.key.raw ? ", raw" : "") << ", after " << item.delayMs << " ms}";
 }
 
 namespace testing {
@@ -55,6 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {Scan(59), Scan(60), Scan(61), Scan(62), Scan(63), Scan(64), Scan(65), Scan(66),
                   Scan(67), Scan(68), Scan(133), Scan(134)}},
         GoodCase{"a<Break>b<Close>", {Char('a'), kBreak, Char('b'), kClose}},
+        GoodCase{"<Close@0><Break@25><Close@86400000>",
+                 {kClose, {ScriptItem::Kind::kBreak, {}, 25}, {ScriptItem::Kind::kClose, {}, 86'400'000}}},
         GoodCase{"<#0><#65><#255><#007>", {Raw(0), Raw(65), Raw(255), Raw(7)}},
         GoodCase{"<<<<Enter>", {Char('<'), Char('<'), Char('E'), Char('n'), Char('t'), Char('e'),
                                 Char('r'), Char('>')}},
@@ -88,6 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"<F13>", "<F13>"}, BadCase{"<>", "<>"},
                       BadCase{"<#256>", "<#256>"}, BadCase{"<#-1>", "<#-1>"}, BadCase{"<#>", "<#>"},
                       BadCase{"<#1a>", "<#1a>"}, BadCase{"<# 1>", "<# 1>"},
+                      BadCase{"<Close@>", "<Close@>"}, BadCase{"<Close@x>", "<Close@x>"},
+                      BadCase{"<Enter@5>", "<Enter@5>"}, BadCase{"<Break@86400001>", "<Break@86400001>"},
+                      BadCase{"<" + std::string(1000, 'x') + ">", "<" + std::string(20, 'x') + "...>"},
                       BadCase{"jo<Enter", "unterminated"}, BadCase{"x<", "unterminated"},
                       BadCase{"\xE2\x82\xAC", "U+20AC"},  // the euro sign is not in code page 437
                       BadCase{"a\xC3", "UTF-8"}, BadCase{"\xFF", "UTF-8"},

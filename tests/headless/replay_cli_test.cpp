@@ -2,8 +2,10 @@
 // and the files a run leaves.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -64,28 +66,45 @@ class ReplayCli : public ::testing::Test {
 struct RefusedCase {
   std::vector<std::string> args;
   std::string mentioned;
+  int status = 64;
 };
 
-TEST_F(ReplayCli, RefusesBadOptionsAndScriptsBeforeTheRun) {
+// Each refusal is one line on standard error and writes nothing: no log, no screens.
+TEST_F(ReplayCli, RefusesBadOptionsScriptsAndKeyFilesBeforeTheRun) {
   std::ofstream(dir / "file") << "x";
+  fs::create_directory(dir / "folder");
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+  std::ofstream(dir / "huge").close();
+  fs::resize_file(dir / "huge", 100'000'000);  // sparse: no disk taken
   const RefusedCase cases[] = {
       {{"--keys", "jo40aa<Entr>"}, "<Entr>"},
       {{"--keys", "ab<Enter"}, "unterminated"},
       {{"--keys", "<#300>"}, "<#300>"},
+      {{"--keys", "<Close@-1>"}, "<Close@-1>"},
       {{"--adapter", "tandy"}, "tandy"},
       {{"--rows", "30"}, "30"},
       {{"--video-mode", "256"}, "256"},
-      {{"--keys", "a", "--keys-file", "file"}, "exclude"},
-      {{"--keys-file", "missing.txt"}, "missing.txt"},
+      {{"--video-mode", "-1"}, "-1"},
       {{"--frobnicate"}, "frobnicate"},
-      {{"--screens", "file/sub"}, "file/sub"},
+      {{"--keys", "a", "--keys-file", "file"}, "exclude"},
+      {{"--keys-file", "missing.txt"}, "missing.txt: No such file or directory"},
+      {{"--keys-file", "folder"}, "folder is a directory"},
+      {{"--keys-file", "fifo"}, "fifo is a FIFO"},
+      {{"--keys-file", "/dev/zero"}, "/dev/zero is a device"},
+      {{"--keys-file", "huge"}, "huge is larger than 64 MiB"},
+      {{"--screens", "file/sub"}, "file/sub", 74},
+      // A missing value last, where nothing can stand for it.
+      {{"--adapter"}, "--adapter"},
+      {{"--rows"}, "--rows"},
   };
   for (const RefusedCase& c : cases) {
-    std::vector<std::string> args = c.args;
-    args.insert(args.end(), {"--log", "log.jsonl"});
-    EXPECT_EQ(Replay(args), 2) << c.mentioned;
+    std::vector<std::string> args = {"--log", "log.jsonl"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    EXPECT_EQ(Replay(args), c.status) << c.mentioned;
+    EXPECT_EQ(stderr_text.rfind("korvalinde-replay: ", 0), 0u) << stderr_text;
+    EXPECT_EQ(std::count(stderr_text.begin(), stderr_text.end(), '\n'), 1) << stderr_text;
     EXPECT_NE(stderr_text.find(c.mentioned), std::string::npos) << stderr_text;
-    EXPECT_TRUE(Log().empty()) << c.mentioned << ": the run must not start";
+    EXPECT_FALSE(fs::exists(dir / "log.jsonl")) << c.mentioned << ": the run must not start";
   }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/headless/headless_host.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <utility>
@@ -33,7 +34,7 @@ std::string ScreenName(int key_read) {
 }
 
 HeadlessHost::HeadlessHost(HeadlessOptions options)
-    : script_(options.script.begin(), options.script.end()),
+    : script_(options.script),
       screens_dir_(std::move(options.screensDir)),
       log_(options.log),
       standard_output_(options.standardOutput) {}
@@ -47,16 +48,25 @@ void HeadlessHost::BeforeKeyRead(const Video& video) {
   }
 }
 
+void HeadlessHost::TakeItem() {
+  script_.Take();
+  taken_at_ms_ = clock_ms_;
+}
+
+// The user waits at the prompt for a Break or Close that is due later.
 void HeadlessHost::WaitForKey(const Video& /*video*/, Keyboard& keyboard) {
-  if (script_.empty()) {
+  const std::optional<ScriptItem> item = script_.Peek();
+  if (!item) {
     if (log_) log_->KeysExhausted();
     throw ProgramExit{kKeysExhaustedStatus};
   }
-  const ScriptItem item = script_.front();
-  script_.pop_front();
-  switch (item.kind) {
+  if (item->kind != ScriptItem::Kind::kKey) {
+    clock_ms_ = std::max(clock_ms_, taken_at_ms_ + item->delayMs);
+  }
+  TakeItem();
+  switch (item->kind) {
     case ScriptItem::Kind::kKey:
-      keyboard.Push(item.key);
+      keyboard.Push(item->key);
       break;
     case ScriptItem::Kind::kBreak:
       keyboard.PushBreak();
@@ -66,16 +76,28 @@ void HeadlessHost::WaitForKey(const Video& /*video*/, Keyboard& keyboard) {
   }
 }
 
-// Nobody types during a pause on the virtual clock, but a close waiting in the
-// script is taken here, as the window takes it at once.
-void HeadlessHost::Sleep(const Video& /*video*/, int pause_ms, Keyboard& /*keyboard*/) {
-  clock_ms_ += pause_ms;
-  pauses_ms_.push_back(pause_ms);
-  if (!script_.empty() && script_.front().kind == ScriptItem::Kind::kClose) {
-    script_.pop_front();
-    throw ProgramExit{kWindowClosedStatus};
+// Nobody types during a pause on the virtual clock, but a Break or a close due
+// in it is taken there: the close ends the run at once, as the window does, and
+// Ctrl-Break waits in the keyboard for the next key read, as on the old PC.
+void HeadlessHost::TakeTimedItems(std::int64_t until_ms, bool inclusive, Keyboard& keyboard) {
+  for (std::optional<ScriptItem> item; (item = script_.Peek()) && item->kind != ScriptItem::Kind::kKey;) {
+    const std::int64_t due_ms = taken_at_ms_ + item->delayMs;
+    if (due_ms > until_ms || (due_ms == until_ms && !inclusive)) return;
+    clock_ms_ = std::max(clock_ms_, due_ms);
+    TakeItem();
+    if (item->kind == ScriptItem::Kind::kClose) throw ProgramExit{kWindowClosedStatus};
+    keyboard.PushBreak();
   }
 }
+
+void HeadlessHost::Sleep(const Video& /*video*/, int pause_ms, Keyboard& keyboard) {
+  pauses_ms_.push_back(pause_ms);
+  const std::int64_t end_ms = clock_ms_ + std::max(pause_ms, 0);
+  TakeTimedItems(end_ms, false, keyboard);
+  clock_ms_ = end_ms;
+}
+
+void HeadlessHost::Poll(const Video& /*video*/, Keyboard& keyboard) { TakeTimedItems(clock_ms_, true, keyboard); }
 
 void HeadlessHost::StartTone(int tone_hz) {
   tones_hz_.push_back(tone_hz);

@@ -5,13 +5,13 @@
 
 #include <cstdio>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/headless/key_script.h"
+#include "platform/headless/tool_status.h"
 #include "platform/host.h"
 
 namespace korvalinde {
@@ -19,7 +19,9 @@ namespace korvalinde {
 class EventLog;
 
 struct HeadlessOptions {
-  std::vector<ScriptItem> script;
+  // The key script, read as the program asks for keys; a good one (KeyScriptError),
+  // whose text outlives the host. A bad part counts as the script's end.
+  std::string_view script;
   // Where the screens go; none when empty. The folder must exist.
   std::filesystem::path screensDir;
   EventLog* log = nullptr;           // told when the key script runs out
@@ -29,15 +31,16 @@ struct HeadlessOptions {
 class HeadlessHost : public Host {
  public:
   // Exit statuses of the replay's own making.
-  static constexpr int kKeysExhaustedStatus = 124;
+  static constexpr int kKeysExhaustedStatus = kToolKeysExhausted;
   static constexpr int kWindowClosedStatus = 255;
-  static constexpr int kScreenWriteFailedStatus = 2;
+  static constexpr int kScreenWriteFailedStatus = kToolOutputError;
 
   explicit HeadlessHost(HeadlessOptions options);
 
   void BeforeKeyRead(const Video& video) override;
   void WaitForKey(const Video& video, Keyboard& keyboard) override;
   void Sleep(const Video& video, int pause_ms, Keyboard& keyboard) override;
+  void Poll(const Video& video, Keyboard& keyboard) override;
   void StartTone(int tone_hz) override;
   void StopTone() override;
   void WriteStdout(std::string_view bytes) override;
@@ -54,13 +57,19 @@ class HeadlessHost : public Host {
   int soundingHz() const { return sounding_hz_; }  // 0 when silent
   const std::vector<int>& pausesMs() const { return pauses_ms_; }
   const std::string& standardOutputBytes() const { return stdout_bytes_; }
-  std::size_t scriptItemsLeft() const { return script_.size(); }
+  std::string_view scriptLeft() const { return script_.rest(); }
 
  private:
   // Writes NAME.png, and NAME.txt in text mode, into the screens folder.
   bool WriteScreens(const Video& video, const std::string& name, std::string& error) const;
 
-  std::deque<ScriptItem> script_;
+  // Takes the Break or Close at the head of the script if it falls before
+  // `until_ms` (at `until_ms` too when `inclusive`), with the clock moved to it.
+  void TakeTimedItems(std::int64_t until_ms, bool inclusive, Keyboard& keyboard);
+  void TakeItem();
+
+  KeyScriptReader script_;
+  std::int64_t taken_at_ms_ = 0;  // when the last item was taken
   std::filesystem::path screens_dir_;
   EventLog* log_;
   std::FILE* standard_output_;

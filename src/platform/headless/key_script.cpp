@@ -50,21 +50,37 @@ constexpr NamedKey kNamedKeys[] = {
     {"Close", {ScriptItem::Kind::kClose, {}}},
 };
 
-// `<#N>`: one raw code, decimal 0 to 255.
-std::optional<ScriptItem> RawCode(std::string_view digits) {
-  int code = -1;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), code);
-  if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() || code < 0 ||
-      code > 255) {
+// A decimal number from `digits` alone, within [0, largest].
+std::optional<int> Decimal(std::string_view digits, int largest) {
+  int value = -1;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() || value < 0 ||
+      value > largest) {
     return std::nullopt;
   }
-  return ScriptItem{ScriptItem::Kind::kKey, {static_cast<std::uint8_t>(code), 0, true}};
+  return value;
 }
+
+// `<#N>`: one raw code, decimal 0 to 255.
+std::optional<ScriptItem> RawCode(std::string_view digits) {
+  const std::optional<int> code = Decimal(digits, 255);
+  if (!code) return std::nullopt;
+  return ScriptItem{ScriptItem::Kind::kKey, {static_cast<std::uint8_t>(*code), 0, true}};
+}
+
+// A day on the virtual clock is more than any script needs.
+constexpr int kLongestDelayMs = 86'400'000;
 
 std::optional<ScriptItem> NamedItem(std::string_view name) {
   if (name.starts_with('#')) return RawCode(name.substr(1));
+  std::optional<int> delay_ms = 0;
+  if (const std::size_t at = name.find('@'); at != std::string_view::npos) {
+    delay_ms = Decimal(name.substr(at + 1), kLongestDelayMs);
+    name = name.substr(0, at);
+    if (!delay_ms || (name != "Break" && name != "Close")) return std::nullopt;
+  }
   for (const NamedKey& key : kNamedKeys) {
-    if (key.name == name) return key.item;
+    if (key.name == name) return ScriptItem{key.item.kind, key.item.key, *delay_ms};
   }
   return std::nullopt;
 }
@@ -77,80 +93,84 @@ std::string Hex(char32_t point) {
   return "U+" + text;
 }
 
-// How much of an unterminated name the message shows.
+// How much of a bad name the message shows.
 constexpr std::size_t kShownLength = 20;
 
-class Parser {
- public:
-  explicit Parser(std::string_view script) : script_(script) {}
+std::string Shown(std::string_view text) {
+  return std::string(text.substr(0, kShownLength)) + (text.size() > kShownLength ? "..." : "");
+}
 
-  KeyScript Run() {
-    while (at_ < script_.size() && result_.ok()) Step();
-    if (!result_.ok()) result_.items.clear();
-    return std::move(result_);
-  }
-
- private:
-  void Step() {
-    const auto byte = static_cast<unsigned char>(script_[at_]);
-    if (byte == '\r' || byte == '\n') {
-      ++at_;
-    } else if (byte == '<') {
-      TakeName();
-    } else if (byte < 0x80) {
-      // A NUL byte is one code like any character, with no scan code behind it.
-      result_.items.push_back({ScriptItem::Kind::kKey, {byte, 0, byte == 0}});
-      ++at_;
-    } else {
-      TakeUtf8Character();
+// The item at `at` (CR and LF before it skipped), and through `next` where it ends;
+// nullopt at the end of the script or, with `error` set, at a bad part.
+std::optional<ScriptItem> ItemAt(std::string_view script, std::size_t at, std::size_t& next, std::string& error) {
+  while (at < script.size() && (script[at] == '\r' || script[at] == '\n')) ++at;
+  if (at == script.size()) return std::nullopt;
+  const auto byte = static_cast<unsigned char>(script[at]);
+  if (byte == '<') {
+    if (script.substr(at).starts_with("<<")) {
+      next = at + 2;
+      return Character('<');
     }
-  }
-
-  void TakeName() {
-    if (script_.substr(at_).starts_with("<<")) {
-      result_.items.push_back(Character('<'));
-      at_ += 2;
-      return;
-    }
-    const std::size_t close = script_.find('>', at_ + 1);
+    const std::size_t close = script.find('>', at + 1);
     if (close == std::string_view::npos) {
-      result_.error = "unterminated key name \"" + std::string(script_.substr(at_, kShownLength)) +
-                      "\" in key script";
-      return;
+      error = "unterminated key name \"" + Shown(script.substr(at)) + "\" in key script";
+      return std::nullopt;
     }
-    const std::string_view name = script_.substr(at_ + 1, close - at_ - 1);
+    const std::string_view name = script.substr(at + 1, close - at - 1);
     const std::optional<ScriptItem> item = NamedItem(name);
     if (!item) {
-      result_.error = "unknown key name <" + std::string(name) + "> in key script";
-      return;
+      error = "unknown key name <" + Shown(name) + "> in key script";
+      return std::nullopt;
     }
-    result_.items.push_back(*item);
-    at_ = close + 1;
+    next = close + 1;
+    return item;
   }
-
-  void TakeUtf8Character() {
-    std::size_t length = 0;
-    const std::optional<char32_t> point = DecodeUtf8(script_.substr(at_), length);
-    if (!point) {
-      result_.error = "key script is not valid UTF-8 at byte " + std::to_string(at_);
-      return;
-    }
-    const std::optional<std::uint8_t> code = UnicodeToCp437(*point);
-    if (!code) {
-      result_.error = "character " + Hex(*point) + " in key script has no code page 437 code";
-      return;
-    }
-    result_.items.push_back(Character(*code));
-    at_ += length;
+  if (byte < 0x80) {
+    // A NUL byte is one code like any character, with no scan code behind it.
+    next = at + 1;
+    return ScriptItem{ScriptItem::Kind::kKey, {byte, 0, byte == 0}};
   }
-
-  std::string_view script_;
-  std::size_t at_ = 0;
-  KeyScript result_;
-};
+  std::size_t length = 0;
+  const std::optional<char32_t> point = DecodeUtf8(script.substr(at), length);
+  if (!point) {
+    error = "key script is not valid UTF-8 at byte " + std::to_string(at);
+    return std::nullopt;
+  }
+  const std::optional<std::uint8_t> code = UnicodeToCp437(*point);
+  if (!code) {
+    error = "character " + Hex(*point) + " in key script has no code page 437 code";
+    return std::nullopt;
+  }
+  next = at + length;
+  return Character(*code);
+}
 
 }  // namespace
 
-KeyScript ParseKeyScript(std::string_view script) { return Parser(script).Run(); }
+std::optional<ScriptItem> KeyScriptReader::Peek() {
+  if (!peeked_ && error_.empty()) peeked_ = ItemAt(script_, at_, next_at_, error_);
+  return peeked_;
+}
+
+void KeyScriptReader::Take() {
+  if (!Peek()) return;
+  at_ = next_at_;
+  peeked_.reset();
+}
+
+std::string KeyScriptError(std::string_view script) {
+  KeyScriptReader reader(script);
+  while (!reader.AtEnd()) reader.Take();
+  return reader.error();
+}
+
+KeyScript ParseKeyScript(std::string_view script) {
+  KeyScript result;
+  KeyScriptReader reader(script);
+  for (std::optional<ScriptItem> item; (item = reader.Peek()); reader.Take()) result.items.push_back(*item);
+  result.error = reader.error();
+  if (!result.ok()) result.items.clear();
+  return result;
+}
 
 }  // namespace korvalinde

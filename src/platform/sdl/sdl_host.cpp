@@ -312,6 +312,14 @@ void SdlHost::Sleep(const Video& video, int pause_ms, Keyboard& keyboard) {
   }
 }
 
+void SdlHost::Poll(const Video& video, Keyboard& keyboard) {
+  for (SDL_Event event; SDL_PollEvent(&event) != 0;) {
+    if (devices_->TakeEvent(event, &keyboard, video) == Devices::Happening::kClose) {
+      throw ProgramExit{kExitStatusOnClose};
+    }
+  }
+}
+
 void SdlHost::StartTone(int tone_hz) { devices_->wave.SetTone(tone_hz); }
 
 void SdlHost::StopTone() { devices_->wave.SetTone(0); }

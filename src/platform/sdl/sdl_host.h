@@ -38,6 +38,7 @@ class SdlHost : public Host {
   void BeforeKeyRead(const Video& video) override;
   void WaitForKey(const Video& video, Keyboard& keyboard) override;
   void Sleep(const Video& video, int pause_ms, Keyboard& keyboard) override;
+  void Poll(const Video& video, Keyboard& keyboard) override;
   void StartTone(int tone_hz) override;
   void StopTone() override;
   void WriteStdout(std::string_view bytes) override;
