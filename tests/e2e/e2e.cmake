@@ -3,7 +3,7 @@ add_library(korvalinde_e2e_support STATIC ${CMAKE_CURRENT_LIST_DIR}/replay_run.c
 target_include_directories(korvalinde_e2e_support PUBLIC ${PROJECT_SOURCE_DIR}/tests)
 target_compile_definitions(korvalinde_e2e_support PUBLIC
   KORVALINDE_BINARY_DIR="${PROJECT_BINARY_DIR}")
-target_link_libraries(korvalinde_e2e_support PUBLIC nlohmann_json::nlohmann_json)
+target_link_libraries(korvalinde_e2e_support PUBLIC korvalinde_test_support nlohmann_json::nlohmann_json)
 # Runs are described with designated initializers that leave the other options at
 # their defaults, which GCC would otherwise warn about.
 target_compile_options(korvalinde_e2e_support PUBLIC -Wno-missing-field-initializers)

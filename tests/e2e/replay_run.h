@@ -3,24 +3,26 @@
 // its exit status, its standard output and error, and its event log.
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-namespace korvalinde::testing {
+#include "support/sample_station.h"
+#include "support/scratch_directory.h"
 
-// "DL0ABC", "TEST", "JO52AH", 52.3 N, 10 E.
-inline const std::string kStationAt10E523N = "DL0ABC\r\nTEST\r\nJO52AH\r\n52.3\r\n-10\r\n\r\n";
+namespace korvalinde::testing {
 
 struct ReplayRun {
   int status = -1;
   std::string stdoutText;
   std::string stderrText;
   std::vector<nlohmann::json> events;  // the --log lines, in order
-  std::filesystem::path dir;           // the working directory of the run
-  std::filesystem::path screens;       // dir/screens
+  std::shared_ptr<const ScratchDirectory> scratch;  // the run's, kept while a copy of the run lives
+  std::filesystem::path dir;                         // the working directory of the run
+  std::filesystem::path screens;                     // dir/screens
 
   // The events whose "ev" is `kind`.
   std::vector<nlohmann::json> Events(const std::string& kind) const;
@@ -37,7 +39,7 @@ struct ReplayOptions {
   // title screen to `keys`.
   std::string titleKey = kTitleKey;
   std::string keys;
-  std::optional<std::string> station = kStationAt10E523N;  // nullopt: no file
+  std::optional<std::string> station = std::string(kSampleStation);  // nullopt: no file
   bool screens = false;
   std::vector<std::string> extraArgs;
 };

@@ -7,5 +7,5 @@ korvalinde_test(headless_host_test
 
 korvalinde_test(replay_cli_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/replay_cli_test.cpp
-  LIBS nlohmann_json::nlohmann_json)
+  LIBS korvalinde_test_support nlohmann_json::nlohmann_json)
 add_dependencies(replay_cli_test korvalinde-replay)

@@ -18,6 +18,7 @@
 #include "platform/machine.h"
 #include "platform/program_exit.h"
 #include "support/png_reader.h"
+#include "support/scratch_directory.h"
 
 namespace korvalinde::testing {
 namespace {
@@ -36,12 +37,6 @@ using Program = std::function<void(Machine&)>;
 
 class HeadlessHostTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "korvalinde-headless-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir); }
 
   // Runs `program` on a Machine in text mode 3 as the replay would; returns the
   // exit status.
@@ -71,7 +66,8 @@ class HeadlessHostTest : public ::testing::Test {
     return kinds;
   }
 
-  fs::path dir;
+  ScratchDirectory scratch{"headless"};
+  fs::path dir = scratch.path();
   std::string keys_;  // the host reads the script in place
   std::ostringstream log_text;
   EventLog log{log_text};

@@ -3,10 +3,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -14,52 +12,37 @@
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"
+#include "support/sample_station.h"
+#include "support/scratch_directory.h"
+
 namespace korvalinde::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string Quote(const std::string& arg) {
-  std::string quoted = "'";
-  for (const char ch : arg) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-  return quoted + "'";
-}
-
 class ReplayCli : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "korvalinde-replay-cli-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    std::ofstream(dir / "STATION.DAT", std::ios::binary) << "DL0ABC\r\nTEST\r\nJO52AH\r\n52.3\r\n-10\r\n\r\n";
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  void SetUp() override { scratch.Write("STATION.DAT", kSampleStation); }
 
   // Runs the replay in `dir`; its standard error lands in `stderr_text`.
   int Replay(const std::vector<std::string>& args) {
-    std::string command = "cd " + Quote(dir.string()) + " && " + Quote(KORVALINDE_BINARY_DIR "/app/korvalinde-replay");
-    for (const std::string& arg : args) command += " " + Quote(arg);
-    command += " </dev/null >stdout.txt 2>stderr.txt";
-    const int status = std::system(command.c_str());
-    stderr_text = ReadFile(dir / "stderr.txt");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::vector<std::string> command = {KORVALINDE_BINARY_DIR "/app/korvalinde-replay"};
+    command.insert(command.end(), args.begin(), args.end());
+    const int status = RunChild(command, {.dir = dir, .stdoutFile = "stdout.txt", .stderrFile = "stderr.txt"});
+    stderr_text = scratch.Read("stderr.txt");
+    return status;
   }
 
   std::vector<nlohmann::json> Log() const {
     std::vector<nlohmann::json> events;
-    std::istringstream lines(ReadFile(dir / "log.jsonl"));
+    std::istringstream lines(scratch.Read("log.jsonl"));
     for (std::string line; std::getline(lines, line);) events.push_back(nlohmann::json::parse(line));
     return events;
   }
 
-  fs::path dir;
+  ScratchDirectory scratch{"replay-cli"};
+  fs::path dir = scratch.path();
   std::string stderr_text;
 };
 
@@ -130,7 +113,7 @@ TEST_F(ReplayCli, AGraphicsStartupModeIsLeftForTextMode3) {
 
 TEST_F(ReplayCli, TheLogCanGoToStandardOutput) {
   EXPECT_EQ(Replay({"--keys", "<Break>", "--log", "-"}), 255) << stderr_text;
-  const std::string out = ReadFile(dir / "stdout.txt");
+  const std::string out = scratch.Read("stdout.txt");
   EXPECT_NE(out.find("^C\r\n"), std::string::npos) << "the program's own output";
   EXPECT_NE(out.find(R"({"ev":"stdout","s":"^C\r\n"})"), std::string::npos) << out;
   EXPECT_NE(out.find(R"({"ev":"exit","status":255})"), std::string::npos) << out;

@@ -2,19 +2,14 @@
 // with xdotool, the window's pixels read back, and the program's CPU time while it
 // waits for a key.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -22,9 +17,10 @@
 #include <thread>
 #include <vector>
 
+#include "support/child_process.h"
+#include "support/sample_station.h"
+#include "support/scratch_directory.h"
 #include "window/x_window.h"
-
-extern char** environ;
 
 namespace korvalinde::testing {
 namespace {
@@ -54,118 +50,6 @@ bool OnPath(const std::string& name) {
   return false;
 }
 
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-fs::path MakeRunDir() {
-  std::string pattern = (fs::temp_directory_path() / "korvalinde-window-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  return pattern;
-}
-
-void WriteStationFile(const fs::path& dir) {
-  const fs::path sample = KORVALINDE_SOURCE_DIR "/examples/STATION.DAT";
-  if (fs::exists(sample)) {
-    fs::copy_file(sample, dir / "STATION.DAT");
-  } else {
-    std::ofstream(dir / "STATION.DAT", std::ios::binary) << "DL0ABC\r\nTEST\r\nJO52AH\r\n52.3\r\n-10\r\n\r\n";
-  }
-}
-
-// The environment of this process with `changes` applied; a change without '='
-// removes that variable.
-std::vector<std::string> Environment(const std::vector<std::string>& changes) {
-  std::vector<std::string> env;
-  const auto changed = [&](const std::string& entry) {
-    const std::string name = entry.substr(0, entry.find('='));
-    for (const std::string& change : changes) {
-      if (change.substr(0, change.find('=')) == name) return true;
-    }
-    return false;
-  };
-  for (char** e = environ; *e != nullptr; ++e) {
-    if (!changed(*e)) env.emplace_back(*e);
-  }
-  for (const std::string& change : changes) {
-    if (change.find('=') != std::string::npos) env.push_back(change);
-  }
-  return env;
-}
-
-std::vector<char*> CStrings(std::vector<std::string>& strings) {
-  std::vector<char*> pointers;
-  for (std::string& s : strings) pointers.push_back(s.data());
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
-// A child process that is killed and reaped when the test is done with it.
-class Child {
- public:
-  struct Options {
-    std::vector<std::string> env = Environment({});
-    fs::path dir;
-    std::string stdout_file = "/dev/null";
-    std::string stderr_file = "/dev/null";
-    int stdout_pipe = -1;  // a pipe's write end to use as standard output instead
-  };
-
-  Child(std::vector<std::string> args, Options options) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (options.stdout_pipe >= 0) {
-      posix_spawn_file_actions_adddup2(&actions, options.stdout_pipe, 1);
-    } else {
-      posix_spawn_file_actions_addopen(&actions, 1, options.stdout_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                       0644);
-    }
-    posix_spawn_file_actions_addopen(&actions, 2, options.stderr_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    if (!options.dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, options.dir.c_str());
-    std::vector<char*> argv = CStrings(args);
-    std::vector<char*> envp = CStrings(options.env);
-    const int spawned = posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) throw std::runtime_error("cannot start " + args[0]);
-  }
-
-  ~Child() {
-    if (!status_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-
-  pid_t pid() const { return pid_; }
-
-  // The exit status (128 + signal when killed by one), once the child has ended.
-  std::optional<int> Ended() {
-    if (status_) return status_;
-    int wstatus = 0;
-    if (waitpid(pid_, &wstatus, WNOHANG) == pid_) {
-      status_ = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    }
-    return status_;
-  }
-
-  std::optional<int> WaitForEnd(milliseconds timeout) {
-    const auto deadline = Clock::now() + timeout;
-    while (!Ended() && Clock::now() < deadline) std::this_thread::sleep_for(milliseconds(20));
-    return Ended();
-  }
-
- private:
-  pid_t pid_ = -1;
-  std::optional<int> status_;
-};
-
 // In a sanitizer build the leak check would report what the X server's GL driver and
 // D-Bus leave behind, in libraries loaded and unloaded by SDL, so a real window runs
 // without it; the host's own code is leak-checked on SDL's dummy driver.
@@ -176,13 +60,8 @@ std::string WithoutLeakCheck() {
 }
 
 // The program runs in `dir`, its output in files there.
-Child::Options ProgramOptions(std::vector<std::string> env, const fs::path& dir) {
-  Child::Options options;
-  options.env = std::move(env);
-  options.dir = dir;
-  options.stdout_file = (dir / "stdout.txt").string();
-  options.stderr_file = (dir / "stderr.txt").string();
-  return options;
+ChildOptions ProgramOptions(std::vector<std::string> env, const fs::path& dir) {
+  return {.dir = dir, .env = std::move(env), .stdoutFile = "stdout.txt", .stderrFile = "stderr.txt"};
 }
 
 struct ToolRun {
@@ -197,10 +76,7 @@ ToolRun RunTool(std::vector<std::string> args, const std::vector<std::string>& e
   if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
   ToolRun run;
   {
-    Child::Options options;
-    options.env = env;
-    options.stdout_pipe = fds[1];
-    Child child(std::move(args), options);
+    ChildProcess child(args, {.env = env, .stdoutPipe = fds[1]});
     close(fds[1]);
     const auto deadline = Clock::now() + timeout;
     for (;;) {
@@ -212,7 +88,7 @@ ToolRun RunTool(std::vector<std::string> args, const std::vector<std::string>& e
       if (n <= 0) break;
       run.output.append(buffer, static_cast<std::size_t>(n));
     }
-    run.status = child.WaitForEnd(milliseconds(500)).value_or(-1);
+    run.status = child.WaitFor(milliseconds(500)).value_or(-1);
   }
   close(fds[0]);
   return run;
@@ -226,7 +102,7 @@ class XServer {
     if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
     server_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
                                              "1024x768x24", "-nolisten", "tcp"},
-                    Child::Options{});
+                    ChildOptions{});
     close(fds[1]);
     std::string number;
     const auto deadline = Clock::now() + milliseconds(10000);
@@ -246,13 +122,13 @@ class XServer {
   const std::string& display() const { return display_; }
 
  private:
-  std::optional<Child> server_;
+  std::optional<ChildProcess> server_;
   std::string display_;
 };
 
 // CPU time the process has used, in clock ticks.
 long CpuTicks(pid_t pid) {
-  const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  const std::string stat = ReadWholeFile("/proc/" + std::to_string(pid) + "/stat");
   // The fields after the command name in parentheses: state is the 3rd field of
   // the line, utime and stime the 14th and 15th.
   std::istringstream rest(stat.substr(stat.rfind(')') + 2));
@@ -304,20 +180,18 @@ class RealWindow : public ::testing::Test {
     }
     ASSERT_TRUE(fs::exists(kProgram)) << kProgram;
     server_.emplace();
-    env_ = Environment({"DISPLAY=" + server_->display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11",
-                        "SDL_AUDIODRIVER=dummy", WithoutLeakCheck()});
-    dir_ = MakeRunDir();
+    env_ = EnvironmentWith({"DISPLAY=" + server_->display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11",
+                            "SDL_AUDIODRIVER=dummy", WithoutLeakCheck()});
   }
 
   void TearDown() override {
     program_.reset();
     server_.reset();
-    if (!dir_.empty() && !HasFailure()) fs::remove_all(dir_);
   }
 
   // Starts the program and waits until its window is on the screen with the focus.
   void StartProgram() {
-    program_.emplace(std::vector<std::string>{kProgram.string()}, ProgramOptions(env_, dir_));
+    program_.emplace(std::vector<std::string>{kProgram.string()}, ProgramOptions(env_, dir_.path()));
     const auto deadline = Clock::now() + milliseconds(15000);
     while (window_id_.empty() && Clock::now() < deadline && !program_->Ended()) {
       const ToolRun search = RunTool({"xdotool", "search", "--onlyvisible", "--name", "^KORVALINDE$"}, env_);
@@ -343,19 +217,19 @@ class RealWindow : public ::testing::Test {
 
   Screenshot Grab() { return GrabWindow(server_->display(), std::stoul(window_id_)); }
 
-  std::optional<int> WaitForEnd() { return program_->WaitForEnd(milliseconds(10000)); }
+  std::optional<int> WaitForEnd() { return program_->WaitFor(milliseconds(10000)); }
 
-  std::string Report() { return "stderr: " + ReadFile(dir_ / "stderr.txt"); }
+  std::string Report() { return "stderr: " + dir_.Read("stderr.txt"); }
 
   std::optional<XServer> server_;
   std::vector<std::string> env_;
-  fs::path dir_;
-  std::optional<Child> program_;
+  ScratchDirectory dir_{"window"};
+  std::optional<ChildProcess> program_;
   std::string window_id_;
 };
 
 TEST_F(RealWindow, OpensTakesKeysIdlesAtAKeyWaitAndEndsWithStatusZero) {
-  WriteStationFile(dir_);
+  dir_.Write("STATION.DAT", kSampleStation);
   ASSERT_NO_FATAL_FAILURE(StartProgram());
 
   for (const std::string& key : kDialogue) {
@@ -392,7 +266,7 @@ TEST_F(RealWindow, OpensTakesKeysIdlesAtAKeyWaitAndEndsWithStatusZero) {
 }
 
 TEST_F(RealWindow, ClosingTheWindowAtAKeyWaitEndsWithStatus255) {
-  WriteStationFile(dir_);
+  dir_.Write("STATION.DAT", kSampleStation);
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   ASSERT_NO_FATAL_FAILURE(WaitUntilWaiting());
   ASSERT_TRUE(RequestClose(server_->display(), std::stoul(window_id_)));
@@ -405,14 +279,14 @@ TEST_F(RealWindow, StartsWithoutAWordOnStandardErrorWhateverTheSoundSystem) {
   // SDL chooses the sound system itself here; without a sound card ALSA's probing
   // must not reach standard error, and the program goes on without sound.
   std::erase_if(env_, [](const std::string& entry) { return entry.rfind("SDL_AUDIODRIVER=", 0) == 0; });
-  WriteStationFile(dir_);
+  dir_.Write("STATION.DAT", kSampleStation);
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   ASSERT_NO_FATAL_FAILURE(WaitUntilWaiting());
   ASSERT_TRUE(RequestClose(server_->display(), std::stoul(window_id_)));
   const std::optional<int> status = WaitForEnd();
   ASSERT_TRUE(status.has_value()) << Report();
   EXPECT_EQ(*status, 255) << Report();
-  EXPECT_EQ(ReadFile(dir_ / "stderr.txt"), "");
+  EXPECT_EQ(dir_.Read("stderr.txt"), "");
 }
 
 TEST_F(RealWindow, AReportStaysOnTheScreenUntilAKeyIsPressed) {
@@ -437,22 +311,22 @@ TEST_F(RealWindow, AReportStaysOnTheScreenUntilAKeyIsPressed) {
 
 TEST(NoDisplay, SaysWhyOnOneLineAndEndsWithStatusOne) {
   ASSERT_TRUE(fs::exists(kProgram)) << kProgram;
-  const fs::path dir = MakeRunDir();
-  WriteStationFile(dir);
+  const ScratchDirectory dir("window");
+  dir.Write("STATION.DAT", kSampleStation);
   std::optional<int> status;
   {
-    Child program({kProgram.string()},
-                  ProgramOptions(Environment({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11"}), dir));
-    status = program.WaitForEnd(milliseconds(10000));
+    ChildProcess program({kProgram.string()},
+                         ProgramOptions(EnvironmentWith({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11"}),
+                                        dir.path()));
+    status = program.WaitFor(milliseconds(10000));
   }
   ASSERT_TRUE(status.has_value()) << "still running without a display";
   EXPECT_EQ(*status, 1);
-  const std::string error = ReadFile(dir / "stderr.txt");
+  const std::string error = dir.Read("stderr.txt");
   EXPECT_EQ(error.rfind("korvalinde: cannot open a window: ", 0), 0u) << error;
   EXPECT_GT(error.size(), std::string("korvalinde: cannot open a window: \n").size()) << error;
   EXPECT_EQ(error.find('\n'), error.size() - 1) << error;
-  EXPECT_EQ(ReadFile(dir / "stdout.txt"), "");
-  fs::remove_all(dir);
+  EXPECT_EQ(dir.Read("stdout.txt"), "");
 }
 
 }  // namespace
