@@ -40,7 +40,7 @@ void StartUp(Machine& machine, ProgramState& state) {
   SetTextScheme(console);
   ShowTitleScreen(machine);
   console.ClearScreen();
-  state.home = ReadStationFile(console);
+  state.home = ReadStationFile(machine.disk(), console);
   // A window closed while the file was read ends the program before the map.
   machine.keyboard().Poll();
 }

@@ -84,6 +84,8 @@ void Console::RestoreTextMode() {
 
 std::uint8_t Console::QueryVideoMode() const { return static_cast<std::uint8_t>(video_.mode() & 0xFF); }
 
+void Console::WriteStderr(std::string_view bytes) { host_.WriteStderr(bytes); }
+
 void Console::WriteStdout(std::string_view bytes) {
   host_.WriteStdout(bytes);
   events_.OnStdout(bytes);

@@ -40,6 +40,10 @@ class Console {
   // the old console, onto the text screen at the cursor.
   void WriteStdout(std::string_view bytes);
 
+  // A note for the user of the host machine, to the process's standard error only:
+  // the old program wrote none, so none shows on its screen.
+  void WriteStderr(std::string_view bytes);
+
   // The cursor, 1-based and relative to the window.
   int CursorX() const { return cursor_x_ - window_x1_ + 1; }
   int CursorY() const { return cursor_y_ - window_y1_ + 1; }

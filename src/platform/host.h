@@ -39,6 +39,10 @@ class Host {
 
   // WriteStdout: writes program output bytes to the process's standard output.
   virtual void WriteStdout(std::string_view bytes) = 0;
+
+  // WriteStderr: writes a note for the user of the host machine to the process's
+  // standard error; it is no program output and never reaches the emulated screen.
+  virtual void WriteStderr(std::string_view bytes) = 0;
 };
 
 }  // namespace korvalinde

@@ -40,7 +40,8 @@ Machine::Machine(Host& host, MachineConfig config, EventSink* events)
       console_(host, video_, *events_),
       keyboard_(host, video_, console_, *events_),
       speaker_(host, video_, keyboard_, *events_),
-      graphics_(config.adapter, video_, console_, *events_) {
+      graphics_(config.adapter, video_, console_, *events_),
+      disk_(config.currentDirectory) {
   SetStartupMode(video_, config);
 }
 

@@ -1,8 +1,11 @@
 #pragma once
-// The emulated PC: video memory, console, keyboard, speaker and graphics adapter,
-// wired to one host.
+// The emulated PC: video memory, console, keyboard, speaker, graphics adapter and
+// disk, wired to one host.
+
+#include <string>
 
 #include "platform/console.h"
+#include "platform/disk.h"
 #include "platform/event_sink.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -17,6 +20,9 @@ struct MachineConfig {
   int adapter = VGA;      // a driver code 1 to 10, or 0 for no graphics adapter
   int videoMode = 3;      // the video mode in force when the program starts
   int textRows = 25;      // 25, 43 or 50
+  // The directory the disk's files are in: the window and the replay leave it empty
+  // for the process's current directory, tests give a scratch directory.
+  std::string currentDirectory = {};
 };
 
 class Machine {
@@ -29,6 +35,7 @@ class Machine {
   Keyboard& keyboard() { return keyboard_; }
   Speaker& speaker() { return speaker_; }
   Graphics& graphics() { return graphics_; }
+  Disk& disk() { return disk_; }
   EventSink& events() { return *events_; }
 
  private:
@@ -39,6 +46,7 @@ class Machine {
   Keyboard keyboard_;
   Speaker speaker_;
   Graphics graphics_;
+  Disk disk_;
 };
 
 }  // namespace korvalinde

@@ -1,22 +1,13 @@
 #include "station/station_file.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <iostream>
-#include <optional>
 #include <string>
-#include <system_error>
+#include <vector>
 
 #include "platform/console.h"
+#include "platform/disk.h"
 #include "platform/program_exit.h"
 #include "station/station_reader.h"
 
@@ -30,25 +21,16 @@ constexpr std::uint16_t kOpenLocation = 0x0010;
 constexpr std::uint16_t kLineReadLocation = 0x0020;  // plus the line number
 constexpr std::uint16_t kCloseLocation = 0x0030;
 
-// The old text file buffer: the reader never holds more of the file than this.
-constexpr std::size_t kChunkBytes = 128;
+// Large reads: a file far longer than its six lines is skipped through quickly.
+// The reader stops as soon as it has them.
+constexpr std::size_t kChunkBytes = 64 * 1024;
 
-int RuntimeErrorCode(int error) {
-  switch (error) {
-    case ENOENT:
-      return 2;
-    case ENOTDIR:
-      return 3;
-    case EMFILE:
-    case ENFILE:
-      return 4;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-      return 5;
-    default:
-      return 100;
-  }
+// The old run-time library passed the system's codes on, but called any failure of
+// a read its own "disk read error", 100.
+constexpr int kDiskReadError = 100;
+
+int RuntimeErrorCode(DosError error) {
+  return error == DosError::kReadFault ? kDiskReadError : static_cast<int>(error);
 }
 
 std::string RuntimeErrorReport(int code, std::uint16_t location) {
@@ -57,117 +39,37 @@ std::string RuntimeErrorReport(int code, std::uint16_t location) {
   return std::string(text.data(), static_cast<std::size_t>(n));
 }
 
-std::string CurrentDirectoryText() {
-  std::error_code ec;
-  const std::filesystem::path cwd = std::filesystem::current_path(ec);
-  return ec ? std::string("the current directory") : cwd.string();
-}
-
-[[noreturn]] void FailWithRuntimeError(Console& console, std::ostream& diagnostics, int error,
+[[noreturn]] void FailWithRuntimeError(const Disk& disk, Console& console, const DiskResult& result,
                                        std::uint16_t location, std::string_view name) {
-  const int code = RuntimeErrorCode(error);
+  const int code = RuntimeErrorCode(result.error);
   console.WriteStdout(RuntimeErrorReport(code, location));
-  diagnostics << "korvalinde: cannot read " << name << " in " << CurrentDirectoryText() << ": "
-              << std::error_code(error, std::generic_category()).message() << '\n';
+  console.WriteStderr("korvalinde: cannot read " + std::string(name) + " in " + disk.DirectoryName() + ": " +
+                      result.reason + "\n");
   throw ProgramExit{code};
 }
 
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [&](char x, char y) { return lower(x) == lower(y); });
-}
-
-// The old system did not tell upper from lower case in file names.
-std::optional<std::string> FindNameInOtherCase() {
-  DIR* dir = opendir(".");
-  if (dir == nullptr) return std::nullopt;
-  std::optional<std::string> first;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (name.find('/') != std::string_view::npos || !EqualsIgnoringAsciiCase(name, kFileName)) continue;
-    if (!first || name < *first) first = std::string(name);
-  }
-  closedir(dir);
-  return first;
-}
-
-class StationFile {
- public:
-  StationFile() = default;
-  StationFile(const StationFile&) = delete;
-  StationFile& operator=(const StationFile&) = delete;
-  ~StationFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-
-  // Returns 0 or the errno of the failure; `name` is left as the name tried.
-  int Open(std::string& name) {
-    name = kFileName;
-    int error = OpenName(name);
-    if (error != ENOENT) return error;
-    if (const auto other = FindNameInOtherCase()) {
-      name = *other;
-      error = OpenName(name);
-    }
-    return error;
-  }
-
-  // The number of bytes read, 0 at the end, or -1 with errno set.
-  ssize_t Read(char* buffer, std::size_t size) {
-    for (;;) {
-      const ssize_t n = ::read(fd_, buffer, size);
-      if (n >= 0 || errno != EINTR) return n;
-    }
-  }
-
-  // Returns 0 or the errno of the failure. The descriptor is gone either way;
-  // an interrupted close has closed it too.
-  int Close() {
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return (result == 0 || errno == EINTR) ? 0 : errno;
-  }
-
- private:
-  // A directory opens on this system but not on the old one: access denied.
-  int OpenName(const std::string& name) {
-    fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) return errno;
-    struct stat info {};
-    if (::fstat(fd_, &info) != 0) return errno;
-    if (S_ISDIR(info.st_mode)) return EISDIR;
-    return 0;
-  }
-
-  int fd_ = -1;
-};
-
 }  // namespace
 
-HomeStation ReadStationFile(Console& console) { return ReadStationFile(console, std::cerr); }
-
-HomeStation ReadStationFile(Console& console, std::ostream& diagnostics) {
-  StationFile file;
+HomeStation ReadStationFile(Disk& disk, Console& console) {
+  int handle = -1;
   std::string name;
-  if (const int error = file.Open(name); error != 0) {
-    FailWithRuntimeError(console, diagnostics, error, kOpenLocation, name);
+  if (const DiskResult opened = disk.Open(kFileName, handle, name); !opened.ok()) {
+    FailWithRuntimeError(disk, console, opened, kOpenLocation, name);
   }
 
   StationReader reader;
-  std::array<char, kChunkBytes> buffer{};
+  std::vector<char> buffer(kChunkBytes);
   for (;;) {
-    const ssize_t n = file.Read(buffer.data(), buffer.size());
-    if (n < 0) {
-      const int error = errno;
-      FailWithRuntimeError(console, diagnostics, error,
+    std::size_t count = 0;
+    if (const DiskResult read = disk.Read(handle, buffer, count); !read.ok()) {
+      FailWithRuntimeError(disk, console, read,
                            static_cast<std::uint16_t>(kLineReadLocation + reader.CurrentLine()), name);
     }
-    if (n == 0 || !reader.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)))) break;
+    if (count == 0 || !reader.Feed(std::string_view(buffer.data(), count))) break;
   }
 
-  if (const int error = file.Close(); error != 0) {
-    FailWithRuntimeError(console, diagnostics, error, kCloseLocation, name);
+  if (const DiskResult closed = disk.Close(handle); !closed.ok()) {
+    FailWithRuntimeError(disk, console, closed, kCloseLocation, name);
   }
   return reader.Finish();
 }

@@ -312,6 +312,19 @@ TEST_F(ConsoleTest, ProgramOutputGoesToTheHostTheLogAndTheScreen) {
   EXPECT_EQ(console.CursorY(), 2);
 }
 
+// The old program wrote nothing to standard error: a note there is for the host's user
+// only, on neither the screen nor the event log.
+TEST_F(ConsoleTest, NoteToStandardErrorGoesToTheHostOnly) {
+  StartInTextMode(3, 25);
+  console.MoveCursor(5, 2);
+  const std::string row_before = Row(2);
+  console.WriteStderr("korvalinde: note\n");
+  EXPECT_EQ(calls, (CallLog{"host.WriteStderr korvalinde: note\n"}));
+  EXPECT_EQ(Row(2), row_before);
+  EXPECT_EQ(console.CursorX(), 5);
+  EXPECT_EQ(console.CursorY(), 2);
+}
+
 TEST_F(ConsoleTest, ProgramOutputInAGraphicsModeLeavesTheFramebufferAlone) {
   StartInTextMode(3, 25);
   video.SetGraphicsMode(0x12, 640, 480, std::vector<std::uint32_t>(16, 0));

@@ -1,63 +1,34 @@
 #include "station/station_file.h"
 
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/disk.h"
 #include "platform/event_sink.h"
 #include "platform/program_exit.h"
 #include "platform/video.h"
 #include "support/quiet_host.h"
+#include "support/sample_station.h"
+#include "support/scratch_directory.h"
 
 namespace korvalinde {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::kSampleStation;
 
-// A console on a quiet host, as ReadStationFile needs one.
-struct ConsoleRig {
-  testing::QuietHost host;
-  Video video;
-  EventSink sink;
-  Console console{host, video, sink};
-};
-
-const std::string kSample = "DL0ABC\r\nHANNOVER\r\nJO52AH\r\n52.3\r\n-10\r\n0\r\n";
-
-// Each test runs in a fresh, empty current directory of its own.
+// Each test reads from a fresh, empty directory of its own, the disk's current one.
 class StationFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous_ = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "korvalinde-station-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    directory_ = pattern;
-    fs::current_path(directory_);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::permissions(directory_, fs::perms::owner_all, fs::perm_options::add);
-    for (const auto& entry : fs::recursive_directory_iterator(directory_)) {
-      if (!entry.is_symlink()) fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
-    }
-    fs::remove_all(directory_);
-  }
-
-  static void Write(const std::string& name, const std::string& text) {
-    std::ofstream(name, std::ios::binary) << text;
-  }
-
   struct Outcome {
     std::optional<HomeStation> home;
     std::optional<int> status;
@@ -65,26 +36,33 @@ class StationFileTest : public ::testing::Test {
     std::string stderr_text;
   };
 
-  static Outcome Read() {
-    ConsoleRig rig;
-    std::ostringstream diagnostics;
+  Outcome Read() const { return ReadIn(dir.path().string()); }
+
+  static Outcome ReadIn(const std::string& directory) {
+    testing::QuietHost host;
+    Video video;
+    EventSink sink;
+    Console console{host, video, sink};
+    Disk disk(directory);
     Outcome outcome;
     try {
-      outcome.home = ReadStationFile(rig.console, diagnostics);
+      outcome.home = ReadStationFile(disk, console);
     } catch (const ProgramExit& exit) {
       outcome.status = exit.status;
     }
-    outcome.stdout_text = rig.host.stdout_bytes;
-    outcome.stderr_text = diagnostics.str();
+    outcome.stdout_text = host.stdout_bytes;
+    outcome.stderr_text = host.stderr_bytes;
     return outcome;
   }
 
-  fs::path previous_;
-  fs::path directory_;
+  void Write(const std::string& name, std::string_view text) const { dir.Write(name, text); }
+  void Remove(const std::string& name) const { fs::remove(dir / name); }
+
+  testing::ScratchDirectory dir{"station"};
 };
 
 TEST_F(StationFileTest, ReadsTheOwnStation) {
-  Write("STATION.DAT", kSample);
+  Write("STATION.DAT", kSampleStation);
   const Outcome outcome = Read();
   ASSERT_TRUE(outcome.home.has_value());
   EXPECT_EQ(outcome.home->locatorText, "JO52AH");
@@ -92,6 +70,11 @@ TEST_F(StationFileTest, ReadsTheOwnStation) {
   EXPECT_EQ(outcome.home->position.longitude, 10);
   EXPECT_EQ(outcome.stdout_text, "");
   EXPECT_EQ(outcome.stderr_text, "");
+}
+
+// The tests' sample is the one shipped to users.
+TEST(SampleStation, IsTheExampleFile) {
+  EXPECT_EQ(testing::ReadWholeFile(KORVALINDE_SOURCE_DIR "/examples/STATION.DAT"), kSampleStation);
 }
 
 // Long lines cross many read chunks; nothing after line 6 matters.
@@ -106,54 +89,40 @@ TEST_F(StationFileTest, ReadsLargeFilesInOnePass) {
   EXPECT_EQ(outcome.home->position.longitude, 8.04);
 }
 
-TEST_F(StationFileTest, FindsTheNameInAnotherCase) {
-  struct NameCase {
-    std::vector<std::string> files;  // the first gets the sample, the others a decoy
-    const char* why;
-  };
-  const NameCase cases[] = {
-      {{"station.dat"}, "only lower case"},
-      {{"Station.Dat", "station.dat", "sTATION.DAT"}, "the first in byte order"},
-      {{"STATION.DAT", "Station.dat"}, "the exact name first"},
-  };
-  for (const NameCase& c : cases) {
-    Write(c.files.front(), kSample);
-    for (std::size_t i = 1; i < c.files.size(); ++i) Write(c.files[i], "X\r\nY\r\nDECOY\r\n1\r\n1\r\n");
-    Write("STATION.DAT.BAK", "X\r\nY\r\nBACKUP\r\n");
-    const Outcome outcome = Read();
-    ASSERT_TRUE(outcome.home.has_value()) << c.why;
-    EXPECT_EQ(outcome.home->locatorText, "JO52AH") << c.why;
-    for (const std::string& name : c.files) fs::remove(name);
-    fs::remove("STATION.DAT.BAK");
-  }
+// The disk finds the name in another case (its own tests say which one).
+TEST_F(StationFileTest, ReadsTheNameInAnotherCase) {
+  Write("Station.Dat", kSampleStation);
+  const Outcome outcome = Read();
+  ASSERT_TRUE(outcome.home.has_value());
+  EXPECT_EQ(outcome.home->locatorText, "JO52AH");
 }
 
 TEST_F(StationFileTest, MissingFileIsRuntimeError2) {
-  Write("STATION.DAT.BAK", kSample);
+  Write("STATION.DAT.BAK", kSampleStation);
   const Outcome outcome = Read();
   EXPECT_FALSE(outcome.home.has_value());
   EXPECT_EQ(outcome.status, 2);
   EXPECT_EQ(outcome.stdout_text, "Runtime error 002 at 0000:0010.\r\n");
   EXPECT_EQ(outcome.stderr_text,
-            "korvalinde: cannot read STATION.DAT in " + fs::current_path().string() + ": No such file or directory\n");
+            "korvalinde: cannot read STATION.DAT in " + dir.path().string() + ": No such file or directory\n");
 }
 
 TEST_F(StationFileTest, DirectoryOfThatNameIsAccessDenied) {
   for (const char* name : {"STATION.DAT", "station.dat"}) {
-    fs::create_directory(name);
+    fs::create_directory(dir / name);
     const Outcome outcome = Read();
     EXPECT_EQ(outcome.status, 5) << name;
     EXPECT_EQ(outcome.stdout_text, "Runtime error 005 at 0000:0010.\r\n") << name;
     EXPECT_NE(outcome.stderr_text.find(std::string("cannot read ") + name + " in "), std::string::npos)
         << outcome.stderr_text;
-    fs::remove(name);
+    Remove(name);
   }
 }
 
 TEST_F(StationFileTest, UnreadableFileIsAccessDenied) {
   if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
-  Write("STATION.DAT", kSample);
-  fs::permissions("STATION.DAT", fs::perms::none);
+  Write("STATION.DAT", kSampleStation);
+  fs::permissions(dir / "STATION.DAT", fs::perms::none);
   const Outcome outcome = Read();
   EXPECT_EQ(outcome.status, 5);
   EXPECT_EQ(outcome.stdout_text, "Runtime error 005 at 0000:0010.\r\n");
@@ -162,7 +131,7 @@ TEST_F(StationFileTest, UnreadableFileIsAccessDenied) {
 
 // Reading this process's memory from address 0 fails with an I/O error.
 TEST_F(StationFileTest, FailingReadIsRuntimeError100AtLine1) {
-  fs::create_symlink("/proc/self/mem", "STATION.DAT");
+  fs::create_symlink("/proc/self/mem", dir / "STATION.DAT");
   const Outcome outcome = Read();
   EXPECT_EQ(outcome.status, 100);
   EXPECT_EQ(outcome.stdout_text, "Runtime error 100 at 0000:0021.\r\n");
@@ -174,7 +143,7 @@ TEST_F(StationFileTest, NoFreeDescriptorIsRuntimeError4) {
   // the first time it meets its type; with no descriptor left it would cry wolf. One
   // failing read beforehand puts the types of the report's path in its cache.
   ASSERT_EQ(Read().status, 2);
-  Write("STATION.DAT", kSample);
+  Write("STATION.DAT", kSampleStation);
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
   rlimit low = saved;

@@ -1,6 +1,6 @@
 #pragma once
 // A host for tests and benchmarks that draw but never wait: it keeps what the program
-// writes to standard output and the tone it sounds, lets pauses pass at once, and ends
+// writes to standard output and standard error and the tone it sounds, lets pauses pass at once, and ends
 // the program at the first key wait, as a key script that ran out would.
 
 #include <string>
@@ -18,6 +18,7 @@ class QuietHost : public Host {
   static constexpr int kNoKeysStatus = 124;
 
   std::string stdout_bytes;
+  std::string stderr_bytes;
   int tone_hz = 0;  // 0 while the speaker is silent
 
   void BeforeKeyRead(const Video&) override {}
@@ -26,6 +27,7 @@ class QuietHost : public Host {
   void StartTone(int hz) override { tone_hz = hz; }
   void StopTone() override { tone_hz = 0; }
   void WriteStdout(std::string_view bytes) override { stdout_bytes += bytes; }
+  void WriteStderr(std::string_view bytes) override { stderr_bytes += bytes; }
 };
 
 }  // namespace korvalinde::testing

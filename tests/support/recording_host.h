@@ -38,6 +38,9 @@ class RecordingHost : public Host {
   void WriteStdout(std::string_view bytes) override {
     calls_.push_back("host.WriteStdout " + std::string(bytes));
   }
+  void WriteStderr(std::string_view bytes) override {
+    calls_.push_back("host.WriteStderr " + std::string(bytes));
+  }
 
  private:
   CallLog& calls_;

@@ -45,6 +45,7 @@ class ScriptedHost : public Host {
   void StartTone(int) override {}
   void StopTone() override {}
   void WriteStdout(std::string_view) override {}
+  void WriteStderr(std::string_view) override {}
 
  private:
   std::vector<Event>& log_;

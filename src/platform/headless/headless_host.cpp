@@ -37,7 +37,8 @@ HeadlessHost::HeadlessHost(HeadlessOptions options)
     : script_(options.script),
       screens_dir_(std::move(options.screensDir)),
       log_(options.log),
-      standard_output_(options.standardOutput) {}
+      standard_output_(options.standardOutput),
+      standard_error_(options.standardError) {}
 
 void HeadlessHost::BeforeKeyRead(const Video& video) {
   ++key_reads_;
@@ -114,6 +115,12 @@ void HeadlessHost::WriteStdout(std::string_view bytes) {
   if (standard_output_ == nullptr) return;
   std::fwrite(bytes.data(), 1, bytes.size(), standard_output_);
   std::fflush(standard_output_);
+}
+
+void HeadlessHost::WriteStderr(std::string_view bytes) {
+  if (standard_error_ == nullptr) return;
+  std::fwrite(bytes.data(), 1, bytes.size(), standard_error_);
+  std::fflush(standard_error_);
 }
 
 bool HeadlessHost::WriteFinalScreens(const Video& video, std::string& error) {

@@ -26,6 +26,7 @@ struct HeadlessOptions {
   std::filesystem::path screensDir;
   EventLog* log = nullptr;           // told when the key script runs out
   std::FILE* standardOutput = stdout;  // null: program output only kept
+  std::FILE* standardError = stderr;   // null: notes to standard error dropped
 };
 
 class HeadlessHost : public Host {
@@ -44,6 +45,7 @@ class HeadlessHost : public Host {
   void StartTone(int tone_hz) override;
   void StopTone() override;
   void WriteStdout(std::string_view bytes) override;
+  void WriteStderr(std::string_view bytes) override;
 
   // final.png (and final.txt in text mode) into the screens folder, if there is
   // one. Returns false and says why in `error` when a file cannot be written.
@@ -73,6 +75,7 @@ class HeadlessHost : public Host {
   std::filesystem::path screens_dir_;
   EventLog* log_;
   std::FILE* standard_output_;
+  std::FILE* standard_error_;
   int key_reads_ = 0;
   std::int64_t clock_ms_ = 0;
   std::vector<int> tones_hz_;

@@ -329,6 +329,11 @@ void SdlHost::WriteStdout(std::string_view bytes) {
   std::fflush(stdout);
 }
 
+void SdlHost::WriteStderr(std::string_view bytes) {
+  std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+  std::fflush(stderr);
+}
+
 void SdlHost::ShowUntilKeyOrClose(const Video& video) {
   devices_->wave.SetTone(0);
   SDL_PumpEvents();

@@ -42,6 +42,7 @@ class SdlHost : public Host {
   void StartTone(int tone_hz) override;
   void StopTone() override;
   void WriteStdout(std::string_view bytes) override;
+  void WriteStderr(std::string_view bytes) override;
 
   // ShowUntilKeyOrClose: after the program has ended with a report on the text
   // screen, keeps showing `video` until a key is pressed or the window is closed.
