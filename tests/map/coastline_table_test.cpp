@@ -7,15 +7,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "map/projection.h"
+#include "support/child_process.h"
+#include "support/scratch_directory.h"
 
 namespace korvalinde {
 namespace {
@@ -237,24 +237,25 @@ TEST(CoastlineData, IsWhatTheGeneratorWritesFromTheSource) {
       GTEST_SKIP() << "the libncarg-data package is not installed (" << (source / name) << " missing)";
     }
   }
-  if (std::system("python3 -c '' > /dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
+  try {
+    testing::RunChild({"python3", "-c", ""}, {});
+  } catch (const std::runtime_error&) {
+    GTEST_SKIP() << "python3 is not installed";
+  }
 
   const std::filesystem::path tree = KORVALINDE_SOURCE_DIR;
-  const std::filesystem::path output = std::filesystem::path(::testing::TempDir()) / "coastline_data.cpp";
-  const std::string command = "python3 '" + (tree / "tools/coastline/generate_coastline.py").string() +
-                              "' --source-dir '" + source.string() + "' --output '" + output.string() + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const testing::ScratchDirectory dir("coastline");
+  const std::vector<std::string> command = {"python3", (tree / "tools/coastline/generate_coastline.py").string(),
+                                            "--source-dir", source.string(), "--output",
+                                            (dir / "coastline_data.cpp").string()};
+  ASSERT_EQ(testing::RunChild(command, {.stderrFile = (dir / "stderr.txt").string()}), 0)
+      << dir.Read("stderr.txt");
 
-  auto read = [](const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  };
-  const std::string committed = read(tree / "src/map/coastline_data.cpp");
-  const std::string generated = read(output);
+  const std::string committed = testing::ReadWholeFile(tree / "src/map/coastline_data.cpp");
+  const std::string generated = dir.Read("coastline_data.cpp");
   ASSERT_FALSE(generated.empty());
   EXPECT_TRUE(committed == generated) << "src/map/coastline_data.cpp differs from the generator's output; "
                                          "run tools/coastline/generate_coastline.py";
-  std::filesystem::remove(output);
 }
 
 }  // namespace
