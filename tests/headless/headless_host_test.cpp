@@ -179,7 +179,7 @@ TEST_F(HeadlessHostTest, PollTakesOnlyABreakOrCloseThatIsDue) {
     int status;
     bool polled;  // the program went on after the poll
   };
-  for (const Case c : {Case{"<Close>", 255, false}, Case{"<Close@1>", 255, true}, Case{"x<Close>", 0, true},
+  for (const Case& c : {Case{"<Close>", 255, false}, Case{"<Close@1>", 255, true}, Case{"x<Close>", 0, true},
                        Case{"<Break>x", 255, true}}) {
     bool polled = false;
     const int status = Run(c.keys, [&](Machine& m) {
