@@ -15,8 +15,10 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "platform/font8x8.h"
 #include "support/child_process.h"
 #include "support/sample_station.h"
 #include "support/scratch_directory.h"
@@ -171,6 +173,89 @@ Box NonBlackBounds(const Screenshot& shot) {
   return box;
 }
 
+// The emulated PC's 640 x 350 screen as a 1000 x 600 window shows it: stretched to
+// the 800 x 600 picture in the middle, black bars left and right.
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 350;
+constexpr Box kPicture{100, 0, 899, 599};
+
+constexpr std::uint32_t kBlack = 0x000000;
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+constexpr std::uint32_t kSea = 0x5555FF;   // light blue
+constexpr std::uint32_t kLand = 0x00AA00;  // green
+
+// The window pixel whose centre lies in screen pixel (x, y).
+std::pair<int, int> WindowPixelOf(int x, int y) {
+  const int width = kPicture.x2 - kPicture.x1 + 1;
+  const int height = kPicture.y2 - kPicture.y1 + 1;
+  return {kPicture.x1 + (2 * x + 1) * width / (2 * kScreenWidth),
+          kPicture.y1 + (2 * y + 1) * height / (2 * kScreenHeight)};
+}
+
+// Whether the window shows `color` for screen pixel (x, y): at its window pixel or,
+// as the scaling may round the other way at a pixel's edge, at one next to it.
+bool ShowsNear(const Screenshot& shot, int x, int y, std::uint32_t color) {
+  const auto [wx, wy] = WindowPixelOf(x, y);
+  for (int dy = -1; dy <= 1; ++dy) {
+    for (int dx = -1; dx <= 1; ++dx) {
+      const int px = wx + dx, py = wy + dy;
+      if (px >= 0 && py >= 0 && px < shot.width && py < shot.height && shot.at(px, py) == color) return true;
+    }
+  }
+  return false;
+}
+
+// Where the window's picture differs from the screen after the first contact: the
+// bars, the map frame's corner, sea and land well inside their areas, and the
+// contact's locator in the panel. Empty when it shows all of them.
+std::string CheckContactPicture(const Screenshot& shot) {
+  std::ostringstream faults;
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      if ((x < kPicture.x1 || x > kPicture.x2) && shot.at(x, y) != kBlack) {
+        faults << "bar pixel (" << x << "," << y << ") is not black; ";
+        y = shot.height;
+        break;
+      }
+    }
+  }
+  struct Known {
+    int x, y;
+    std::uint32_t color;
+    const char* what;
+  };
+  const Known known[] = {
+      {1, 1, kBlack, "outside the frame"},
+      {3, 2, kWhite, "the frame's corner"},  {3, 10, kWhite, "the frame's left side"},
+      {10, 2, kWhite, "the frame's top"},    {5, 10, kSea, "inside the frame"},
+      {20, 200, kSea, "the Atlantic"},       {40, 60, kSea, "the Norwegian Sea"},
+      {250, 310, kSea, "the Mediterranean"}, {380, 60, kLand, "northern Russia"},
+      {380, 200, kLand, "Ukraine"},          {290, 170, kLand, "Poland"},
+      {30, 330, kLand, "Africa"},
+  };
+  for (const Known& k : known) {
+    if (!ShowsNear(shot, k.x, k.y, k.color)) {
+      faults << k.what << " at screen (" << k.x << "," << k.y << ") is not " << std::hex << k.color << std::dec
+             << "; ";
+    }
+  }
+  const std::string locator = "JO40AA";
+  const int text_x = 548, text_y = 111;
+  for (std::size_t i = 0; i < locator.size(); ++i) {
+    const Glyph8x8& glyph = GlyphFor(static_cast<std::uint8_t>(locator[i]));
+    for (int row = 0; row < 8; ++row) {
+      for (int column = 0; column < 8; ++column) {
+        const bool set = (glyph[static_cast<std::size_t>(row)] >> (7 - column)) & 1;
+        const int x = text_x + 8 * static_cast<int>(i) + column, y = text_y + row;
+        if (!ShowsNear(shot, x, y, set ? kWhite : kBlack)) {
+          faults << "\"" << locator << "\" differs at screen (" << x << "," << y << "); ";
+        }
+      }
+    }
+  }
+  return faults.str();
+}
+
 // Each test has an X server of its own and runs the program in a fresh directory.
 class RealWindow : public ::testing::Test {
  protected:
@@ -249,10 +334,7 @@ TEST_F(RealWindow, OpensTakesKeysIdlesAtAKeyWaitAndEndsWithStatusZero) {
     ASSERT_EQ(shot.width, 1000) << "no screenshot of the window";
     ASSERT_EQ(shot.height, 600);
     EXPECT_TRUE(SavePng(shot, kScreenshot)) << kScreenshot;
-    const Box picture = NonBlackBounds(shot);
-    ASSERT_GE(picture.x2, picture.x1) << "the window is all black, see " << kScreenshot;
-    EXPECT_GE(picture.x1, 100) << "drawn over the left bar, see " << kScreenshot;
-    EXPECT_LT(picture.x2, 900) << "drawn over the right bar, see " << kScreenshot;
+    EXPECT_EQ(CheckContactPicture(shot), "") << "see " << kScreenshot;
 
     const long ticks_before = CpuTicks(program_->pid());
     std::this_thread::sleep_for(milliseconds(2000));

@@ -183,10 +183,13 @@ TEST_F(WindowHost, ClosingTheWindowEndsTheProgramDuringAPause) {
   }
 }
 
+// A pause of 0 ms is over before it looks at the queue, as any pause is on a slow
+// machine: the keys typed during it still reach the buffer, behind the window's own
+// events that SDL queued first.
 TEST_F(WindowHost, KeysTypedDuringAPauseFillTheTypeAheadBufferAndTheRestIsDropped) {
   Open();
   for (int i = 0; i < 20; ++i) PushText(i % 2 == 0 ? "a" : "b");
-  host_->Sleep(video(), 30, keyboard());
+  host_->Sleep(video(), 0, keyboard());
   ASSERT_EQ(keyboard().Buffered(), Keyboard::kBufferSize);
   const std::vector<int> codes = ReadCodes(static_cast<int>(Keyboard::kBufferSize));
   for (std::size_t i = 0; i < codes.size(); ++i) EXPECT_EQ(codes[i], i % 2 == 0 ? 'a' : 'b') << i;
@@ -211,8 +214,10 @@ TEST_F(WindowHost, TheReportScreenIgnoresKeysTypedBeforeItAndEndsAtTheNextKey) {
   Open();
   PushText("a");          // typed while the program still ran
   PushType(SDL_USEREVENT);  // a marker behind it
+  // The next key comes once the early one is gone from the queue, however long the
+  // host takes to get there.
   std::thread late_key([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    while (SDL_HasEvent(SDL_TEXTINPUT) == SDL_TRUE) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     PushText("b");
   });
   host_->ShowUntilKeyOrClose(video());

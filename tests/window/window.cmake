@@ -11,6 +11,6 @@ if(KORVALINDE_WINDOW)
   korvalinde_test(real_window_test
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/real_window_test.cpp
             ${CMAKE_CURRENT_LIST_DIR}/x_window.cpp
-    LIBS korvalinde_test_support X11::X11 PNG::PNG)
+    LIBS korvalinde_test_support korvalinde_platform X11::X11 PNG::PNG)
   add_dependencies(real_window_test korvalinde)
 endif()

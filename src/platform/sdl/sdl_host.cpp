@@ -88,7 +88,11 @@ struct SdlHost::Devices {
   int texture_height_px = 0;
   SDL_AudioDeviceID audio = 0;
   SquareWave wave{kSampleRateHz};
+  // The picture in the window, and whether the window needs it again (exposed,
+  // resized, or the renderer lost it) though the picture is the same.
+  ScreenImage shown;
   bool shown_blink_visible = true;
+  bool present_needed = true;
 
   ~Devices() {
     if (audio != 0) SDL_CloseAudioDevice(audio);
@@ -144,16 +148,29 @@ struct SdlHost::Devices {
     texture_height_px = texture != nullptr ? height_px : 0;
   }
 
-  void Present(const Video& video) {
+  // Shows `video` as it is now, when that differs from what the window shows or the
+  // window needs its picture again; an unchanged screen costs one render and no
+  // presentation.
+  void Show(const Video& video) {
     shown_blink_visible = BlinkVisible(SDL_GetTicks64());
-    const ScreenImage image = video.Render(shown_blink_visible);
+    ScreenImage image = video.Render(shown_blink_visible);
+    if (!present_needed && image.width_px == shown.width_px && image.height_px == shown.height_px &&
+        image.rgb == shown.rgb) {
+      return;
+    }
+    shown = std::move(image);
+    present_needed = false;
+    Present();
+  }
+
+  void Present() {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
-    if (image.width_px > 0 && image.height_px > 0) {
-      EnsureTexture(image.width_px, image.height_px);
+    if (shown.width_px > 0 && shown.height_px > 0) {
+      EnsureTexture(shown.width_px, shown.height_px);
       if (texture != nullptr) {
         // 0xRRGGBB words are exactly SDL's RGB888 layout.
-        SDL_UpdateTexture(texture, nullptr, image.rgb.data(), image.width_px * 4);
+        SDL_UpdateTexture(texture, nullptr, shown.rgb.data(), shown.width_px * 4);
         int output_w = 0, output_h = 0;
         SDL_GetRendererOutputSize(renderer, &output_w, &output_h);
         const ViewRect fit = FitFourByThree(output_w, output_h);
@@ -170,7 +187,7 @@ struct SdlHost::Devices {
   }
 
   // Keys go into `keyboard`; without one (the report screen) they are only noticed.
-  Happening TakeKeyDown(const SDL_KeyboardEvent& event, Keyboard* keyboard, const Video& video) {
+  Happening TakeKeyDown(const SDL_KeyboardEvent& event, Keyboard* keyboard) {
     const KeyAction action = TranslateKeyDown(event.keysym);
     switch (action.kind) {
       case KeyAction::kNone:
@@ -178,7 +195,7 @@ struct SdlHost::Devices {
       case KeyAction::kToggleFullScreen:
         if (event.repeat == 0) {
           ToggleFullScreen();
-          Present(video);
+          present_needed = true;
         }
         return Happening::kNothing;
       case KeyAction::kBreak:
@@ -200,7 +217,9 @@ struct SdlHost::Devices {
     return codes.empty() ? Happening::kNothing : Happening::kKey;
   }
 
-  Happening TakeEvent(const SDL_Event& event, Keyboard* keyboard, const Video& video) {
+  // Expose and resize events only mark the picture as needed: a burst of them while
+  // the window is dragged costs one presentation, made when the queue is empty.
+  Happening TakeEvent(const SDL_Event& event, Keyboard* keyboard) {
     switch (event.type) {
       case SDL_QUIT:
         return Happening::kClose;
@@ -212,17 +231,17 @@ struct SdlHost::Devices {
           case SDL_WINDOWEVENT_SHOWN:
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_RESTORED:
-            Present(video);
+            present_needed = true;
             return Happening::kNothing;
           default:
             return Happening::kNothing;
         }
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET:
-        Present(video);
+        present_needed = true;
         return Happening::kNothing;
       case SDL_KEYDOWN:
-        return TakeKeyDown(event.key, keyboard, video);
+        return TakeKeyDown(event.key, keyboard);
       case SDL_TEXTINPUT:
         return TakeText(event.text.text, keyboard);
       default:
@@ -243,28 +262,38 @@ struct SdlHost::Devices {
     return until <= now_ms ? 0 : static_cast<int>(until - now_ms);
   }
 
-  // Shows `video` and blocks in SDL's event wait until a key came (when
-  // `until_key`), the deadline passed, or the window was closed. Once a key came,
-  // the events already queued behind it are taken too: keys typed ahead go into the
-  // type-ahead buffer as on the old PC, and a close behind them counts at once.
+  // Takes every event already queued; a close ends the taking at once.
+  Happening TakeQueuedEvents(Keyboard* keyboard) {
+    Happening seen = Happening::kNothing;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+      const Happening happening = TakeEvent(event, keyboard);
+      if (happening == Happening::kClose) return happening;
+      seen = std::max(seen, happening);
+    }
+    return seen;
+  }
+
+  // Shows `video` and waits until a key came (when `until_key`), the deadline
+  // passed, or the window was closed. Before each of these counts, the events
+  // already queued are taken: keys typed ahead go into the type-ahead buffer as on
+  // the old PC (also those typed during a pause that has just ended), and a close
+  // among them ends the wait however late it is.
   Stop WaitForEvents(const Video& video, Keyboard* keyboard, Uint64 deadline_ms, bool until_key) {
-    Present(video);
+    Show(video);
     const bool blinking = HasBlinkingCells(video);
-    bool key_came = false;
+    Happening seen = Happening::kNothing;
     for (;;) {
-      const int timeout_ms = key_came ? 0 : WaitTimeoutMs(SDL_GetTicks64(), deadline_ms, blinking);
+      seen = std::max(seen, TakeQueuedEvents(keyboard));
+      if (seen == Happening::kClose) return Stop::kClose;
+      if (seen == Happening::kKey && until_key) return Stop::kKey;
+      const Uint64 now_ms = SDL_GetTicks64();
+      if (deadline_ms != 0 && now_ms >= deadline_ms) return Stop::kDeadline;
+      if (present_needed || (blinking && BlinkVisible(now_ms) != shown_blink_visible)) Show(video);
+      const int timeout_ms = WaitTimeoutMs(now_ms, deadline_ms, blinking);
       SDL_Event event;
       const bool got = timeout_ms < 0 ? SDL_WaitEvent(&event) != 0 : SDL_WaitEventTimeout(&event, timeout_ms) != 0;
-      if (got) {
-        const Happening happening = TakeEvent(event, keyboard, video);
-        if (happening == Happening::kClose) return Stop::kClose;
-        if (happening == Happening::kKey && until_key) key_came = true;
-      } else if (key_came) {
-        return Stop::kKey;
-      }
-      const Uint64 now_ms = SDL_GetTicks64();
-      if (blinking && BlinkVisible(now_ms) != shown_blink_visible) Present(video);
-      if (deadline_ms != 0 && now_ms >= deadline_ms) return Stop::kDeadline;
+      if (got) seen = std::max(seen, TakeEvent(event, keyboard));
     }
   }
 };
