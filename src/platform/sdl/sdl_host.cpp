@@ -342,11 +342,9 @@ void SdlHost::Sleep(const Video& video, int pause_ms, Keyboard& keyboard) {
 }
 
 void SdlHost::Poll(const Video& video, Keyboard& keyboard) {
-  for (SDL_Event event; SDL_PollEvent(&event) != 0;) {
-    if (devices_->TakeEvent(event, &keyboard, video) == Devices::Happening::kClose) {
-      throw ProgramExit{kExitStatusOnClose};
-    }
-  }
+  if (devices_->TakeQueuedEvents(&keyboard) == Devices::Happening::kClose) throw ProgramExit{kExitStatusOnClose};
+  // A window exposed while the program was busy gets its picture back at once.
+  if (devices_->present_needed) devices_->Show(video);
 }
 
 void SdlHost::StartTone(int tone_hz) { devices_->wave.SetTone(tone_hz); }
