@@ -1,11 +1,10 @@
 #include "common/number_text.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <cmath>
-#include <string_view>
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace korvalinde {
 namespace {
@@ -13,23 +12,106 @@ namespace {
 // Any double is written exactly with 1074 fraction digits (its lowest bit is
 // 2^-1074); one more gives every kept digit its rounding digit.
 constexpr int kMaxDecimals = 1074;
-constexpr int kExactFractionDigits = kMaxDecimals + 1;
+
+// A non-negative whole number in base 10^9 limbs, lowest first: enough to write a
+// double's exact decimal expansion without the floating-point std::to_chars, which
+// not every standard library has.
+class DecimalNumber {
+ public:
+  explicit DecimalNumber(std::uint64_t value) {
+    do {
+      limbs_.push_back(static_cast<std::uint32_t>(value % kBase));
+      value /= kBase;
+    } while (value != 0);
+  }
+
+  void MultiplyBy(std::uint32_t factor) {
+    std::uint64_t carry = 0;
+    for (std::uint32_t& limb : limbs_) {
+      const std::uint64_t product = std::uint64_t{limb} * factor + carry;
+      limb = static_cast<std::uint32_t>(product % kBase);
+      carry = product / kBase;
+    }
+    while (carry != 0) {
+      limbs_.push_back(static_cast<std::uint32_t>(carry % kBase));
+      carry /= kBase;
+    }
+  }
+
+  // Multiplies by base^exponent, in steps whose factor fits 32 bits.
+  void MultiplyByPower(std::uint32_t base, int exponent, std::uint32_t step_factor, int step_exponent) {
+    for (; exponent >= step_exponent; exponent -= step_exponent) MultiplyBy(step_factor);
+    std::uint32_t rest = 1;
+    for (; exponent > 0; --exponent) rest *= base;
+    MultiplyBy(rest);
+  }
+
+  std::string Digits() const {
+    std::string text = std::to_string(limbs_.back());
+    for (std::size_t i = limbs_.size() - 1; i-- > 0;) {
+      const std::string limb = std::to_string(limbs_[i]);
+      text.append(kLimbDigits - limb.size(), '0');
+      text += limb;
+    }
+    return text;
+  }
+
+ private:
+  static constexpr std::uint32_t kBase = 1'000'000'000;
+  static constexpr std::size_t kLimbDigits = 9;
+  std::vector<std::uint32_t> limbs_;
+};
+
+// The integer digits of a finite `magnitude` >= 0 and its first `fraction_digits`
+// fraction digits, cut off, not rounded. A double is m * 2^e with a whole m; for
+// e < 0 that is m * 5^-e / 10^-e, so the digits of m * 5^-e are exact.
+struct ExactDecimal {
+  std::string integer;
+  std::string fraction;
+};
+
+ExactDecimal ExactDigits(double magnitude, int fraction_digits) {
+  int exponent = 0;
+  const double fraction = std::frexp(magnitude, &exponent);
+  // 53 significant bits: the mantissa as a whole number, at most 2^53.
+  constexpr int kMantissaBits = 53;
+  auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, kMantissaBits));
+  exponent -= kMantissaBits;
+  // Subnormals have fewer bits; drop trailing zero bits so the exponent stays small.
+  while (mantissa != 0 && mantissa % 2 == 0 && exponent < 0) {
+    mantissa /= 2;
+    ++exponent;
+  }
+
+  DecimalNumber number(mantissa);
+  ExactDecimal exact;
+  if (exponent >= 0) {
+    number.MultiplyByPower(2, exponent, 1U << 31, 31);
+    exact.integer = number.Digits();
+  } else {
+    const int scale = -exponent;
+    number.MultiplyByPower(5, scale, 1'220'703'125, 13);  // 5^13
+    std::string digits = number.Digits();
+    if (digits.size() <= static_cast<std::size_t>(scale)) {
+      digits.insert(0, static_cast<std::size_t>(scale) + 1 - digits.size(), '0');
+    }
+    const std::size_t point = digits.size() - static_cast<std::size_t>(scale);
+    exact.integer = digits.substr(0, point);
+    exact.fraction = digits.substr(point);
+  }
+  exact.fraction.resize(static_cast<std::size_t>(fraction_digits), '0');
+  return exact;
+}
 
 // Digits of the magnitude with `decimals` fraction digits, rounded halves away
 // from zero. The rounding looks at the exact decimal expansion, so a value that
 // is a true half (0.125) goes up while one just below it in binary (2.675) does
 // not; printf would round the first to even.
 std::string RoundedDigits(double magnitude, int decimals) {
-  // 309 integer digits, the point and every fraction digit of the largest double.
-  std::array<char, 309 + 1 + kExactFractionDigits + 1> exact{};
-  const auto result = std::to_chars(exact.data(), exact.data() + exact.size(), magnitude,
-                                    std::chars_format::fixed, kExactFractionDigits);
-  std::string_view text(exact.data(), static_cast<std::size_t>(result.ptr - exact.data()));
-
-  const std::size_t point = text.find('.');
-  std::string digits(text.substr(0, point));
-  digits.append(text.substr(point + 1, static_cast<std::size_t>(decimals)));
-  const bool round_up = text[point + 1 + static_cast<std::size_t>(decimals)] >= '5';
+  const ExactDecimal exact = ExactDigits(magnitude, decimals + 1);
+  std::string digits = exact.integer;
+  digits.append(exact.fraction, 0, static_cast<std::size_t>(decimals));
+  const bool round_up = exact.fraction.back() >= '5';
 
   if (round_up) {
     std::size_t i = digits.size();

@@ -1,7 +1,8 @@
 #include "station/station_reader.h"
 
-#include <charconv>
-#include <system_error>
+#include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "station/station_file.h"
 
@@ -43,6 +44,14 @@ bool IsDecimalNumber(std::string_view s) {
   return i == s.size();
 }
 
+bool HasNonZeroMantissaDigit(std::string_view number) {
+  for (const char c : number) {
+    if (c == 'E' || c == 'e') break;
+    if (c >= '1' && c <= '9') return true;
+  }
+  return false;
+}
+
 // The file counts longitudes West positive, East negative; the program holds them
 // in degrees East, a West longitude W as 360 - W. So 0 becomes 360, not 0.
 double LongitudeEast(double file_value) { return file_value < 0 ? -file_value : 360 - file_value; }
@@ -55,9 +64,14 @@ double StationFieldNumber(std::string_view field) {
   std::string_view number = field.substr(start);
   if (!IsDecimalNumber(number)) return 0.0;
   if (number.front() == '+') number.remove_prefix(1);
-  double value = 0.0;
-  const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (result.ec != std::errc{} || result.ptr != number.data() + number.size()) return 0.0;
+  // strtod rounds correctly like std::from_chars, which not every standard library
+  // has for doubles; the program never sets a locale, so the point is '.'.
+  const std::string text(number);
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size()) return 0.0;
+  // Out of range: too large becomes infinite, too small becomes zero; subnormals count.
+  if (std::isinf(value) || (value == 0.0 && HasNonZeroMantissaDigit(number))) return 0.0;
   return value;
 }
 

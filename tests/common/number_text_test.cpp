@@ -3,7 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace korvalinde {
 namespace {
@@ -66,6 +74,67 @@ TEST(NumberText, KeepsEveryDigitOfLargeAndTinyValues) {
   EXPECT_EQ(NumberText(1e-300, 0, 2), "0.00");
   EXPECT_EQ(NumberText(5e-324, 0, 1074).back(), '5');
   EXPECT_EQ(NumberText(1.7976931348623157e308, 0, 0).size(), 309u);
+}
+
+// The rounding done on the standard library's exact fixed-point text: what the
+// number text gave before it had digits of its own, and what it must still give
+// byte for byte where that library function is missing.
+std::string ReferenceNumberText(double value, int decimals) {
+  std::vector<char> exact(309 + 1 + 1075 + 2);
+  const auto result = std::to_chars(exact.data(), exact.data() + exact.size(), std::fabs(value),
+                                    std::chars_format::fixed, 1075);
+  const std::string text(exact.data(), result.ptr);
+  const std::size_t point = text.find('.');
+  std::string digits = text.substr(0, point) + text.substr(point + 1, static_cast<std::size_t>(decimals));
+  if (text[point + 1 + static_cast<std::size_t>(decimals)] >= '5') {
+    std::size_t i = digits.size();
+    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+    if (i == 0) {
+      digits.insert(digits.begin(), '1');
+    } else {
+      ++digits[i - 1];
+    }
+  }
+  if (decimals > 0) digits.insert(digits.size() - static_cast<std::size_t>(decimals), 1, '.');
+  if (std::signbit(value) && digits.find_first_not_of("0.") != std::string::npos) digits.insert(0, 1, '-');
+  return digits;
+}
+
+double FromBits(std::uint64_t bits) {
+  double value = 0;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+// Halves of every kind, the extremes, subnormals, and random bit patterns of every
+// magnitude, each at several decimal counts.
+TEST(NumberText, MatchesTheStandardLibrarysExactDigitsOnALargeTable) {
+  std::vector<double> values = {
+      0.0, -0.0, 0.5, 1.5, 2.5, 0.125, 0.375, 2.675, 1.005, 287.5, 350.0, 999.995, 0.045,
+      std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
+      std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::denorm_min(),
+      std::nextafter(std::numeric_limits<double>::min(), 0.0), 9007199254740992.0, 9007199254740993.0,
+      1e22, 1e23, 1e300, 1e-300, 4503599627370495.5};
+  for (int k = 1; k <= 12; ++k) {
+    for (int n = -41; n <= 41; n += 2) values.push_back(std::ldexp(n, -k));  // odd multiples of 2^-k
+  }
+  std::mt19937_64 random(20240612);
+  for (int i = 0; i < 4000; ++i) {
+    const double value = FromBits(random());
+    if (std::isfinite(value)) values.push_back(value);
+  }
+  std::uniform_real_distribution<double> degrees(-400.0, 400.0);
+  for (int i = 0; i < 4000; ++i) values.push_back(degrees(random));
+
+  for (const double value : values) {
+    for (const int decimals : {0, 1, 2, 3, 6, 17, 40}) {
+      ASSERT_EQ(NumberText(value, 0, decimals), ReferenceNumberText(value, decimals))
+          << std::hexfloat << value << " with " << decimals;
+    }
+  }
+  for (const double value : {std::numeric_limits<double>::denorm_min(), 0.1, 1e-310, -2.5e-320}) {
+    EXPECT_EQ(NumberText(value, 0, 1074), ReferenceNumberText(value, 1074)) << std::hexfloat << value;
+  }
 }
 
 TEST(CoordinateTexts, WriteWestAndNorth) {

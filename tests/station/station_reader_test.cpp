@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "station/station_file.h"
 
@@ -27,6 +31,50 @@ TEST(StationFieldNumber, WholeRestOfTheFieldIsOneNumberOrZero) {
   for (const NumberCase& c : cases) {
     EXPECT_EQ(StationFieldNumber(c.field), c.value) << '"' << c.field << '"';
   }
+}
+
+// The number rule as std::from_chars gives it, where the library has it for doubles.
+double ReferenceFieldNumber(std::string_view field) {
+  const std::size_t start = field.find_first_not_of(' ');
+  if (start == std::string_view::npos) return 0.0;
+  std::string_view number = field.substr(start);
+  if (number.front() == '+') {
+    number.remove_prefix(1);
+    if (number.empty() || number.front() == '+' || number.front() == '-') return 0.0;
+  }
+  double value = 0.0;
+  const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (result.ec != std::errc{} || result.ptr != number.data() + number.size()) return 0.0;
+  return value;
+}
+
+// Random fields of the characters a number is made of, and the edges of the double
+// range, against the library's correctly rounded reading, to the bit and the sign.
+TEST(StationFieldNumber, MatchesTheStandardLibrarysReadingOnALargeTable) {
+  std::vector<std::string> fields = {
+      "1E308", "1.7976931348623157E308", "1.7976931348623159E308", "1E309", "-1E309",
+      "2.2250738585072011E-308", "2.2250738585072014E-308", "1E-320", "4E-324", "3E-324",
+      "2.4703282292062328E-324", "2.4703282292062327E-324", "2E-324", "1E-400", "-1E-400", "-0",
+      "-0.0E-999", "0E999", "9007199254740993", "0.1", "52.3", "-10", "00000000000000000000001E-5",
+      "123456789012345678901234567890", "1E+0000000000000000000000001"};
+  std::mt19937 random(12);
+  const std::string alphabet = "0123456789012345678901234567890123456789..+-Ee ";
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  std::uniform_int_distribution<int> length(1, 24);
+  for (int i = 0; i < 50000; ++i) {
+    std::string field(static_cast<std::size_t>(length(random)), ' ');
+    for (char& c : field) c = alphabet[pick(random)];
+    fields.push_back(field);
+  }
+  int numbers = 0;
+  for (const std::string& field : fields) {
+    const double value = StationFieldNumber(field);
+    const double expected = ReferenceFieldNumber(field);
+    if (expected != 0.0) ++numbers;
+    ASSERT_EQ(value, expected) << '"' << field << '"';
+    ASSERT_EQ(std::signbit(value), std::signbit(expected)) << '"' << field << '"';
+  }
+  EXPECT_GT(numbers, 1000);  // the random fields are not all rejected
 }
 
 struct StationCase {
