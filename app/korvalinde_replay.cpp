@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -15,7 +14,7 @@
 #include <system_error>
 
 #include "control/program_driver.h"
-#include "platform/graphics.h"
+#include "platform/adapter_names.h"
 #include "platform/headless/event_log.h"
 #include "platform/headless/headless_host.h"
 #include "platform/headless/key_file.h"
@@ -28,12 +27,6 @@ namespace {
 
 using namespace korvalinde;
 
-
-const std::map<std::string, int> kAdapters = {
-    {"cga", CGA},     {"mcga", MCGA},         {"ega", EGA},          {"ega64", EGA64},
-    {"egamono", EGAMono}, {"herc", HercMono}, {"att400", ATT400},    {"vga", VGA},
-    {"pc3270", PC3270},   {"ibm8514", IBM8514}, {"none", 0},
-};
 
 struct ReplayOptions {
   std::string adapter = "vga";
@@ -94,7 +87,7 @@ int Replay(const ReplayOptions& options) {
 
   HeadlessHost host({.script = *script, .screensDir = options.screensDir, .log = log.get()});
   const MachineConfig config{
-      .adapter = kAdapters.at(options.adapter), .videoMode = options.videoMode, .textRows = options.rows};
+      .adapter = AdapterByName(options.adapter).value(), .videoMode = options.videoMode, .textRows = options.rows};
   Machine machine(host, config, log.get());
 
   int status = 0;
@@ -120,7 +113,7 @@ int main(int argc, char** argv) {
   CLI::App app{"KORVALINDE on the emulated PC without a window: keys from a script, "
                "screens as PNG files, events as JSON Lines."};
   std::vector<std::string> adapter_names;
-  for (const auto& [name, code] : kAdapters) adapter_names.push_back(name);
+  for (const AdapterName& entry : AdapterNames()) adapter_names.emplace_back(entry.name);
 
   app.add_option("--adapter", options.adapter, "graphics adapter of the emulated PC")
       ->check(CLI::IsMember(adapter_names));

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/blink.h"
 #include "platform/keyboard.h"
 #include "platform/program_exit.h"
 #include "platform/sdl/key_input.h"
@@ -20,8 +21,6 @@ constexpr char kTitle[] = "KORVALINDE";
 // Twice 480 lines would not fit many screens; one and a half times does.
 constexpr int kPreferredWidthPx = 960;
 constexpr int kPreferredHeightPx = 720;
-// The colour adapters blinked at about 1.875 Hz: 267 ms on, 267 ms off.
-constexpr Uint64 kBlinkPhaseMs = 267;
 constexpr int kSampleRateHz = 48000;
 constexpr int kExitStatusOnClose = 255;
 
@@ -29,16 +28,6 @@ std::string OneLine(const char* text) {
   std::string line = (text != nullptr && *text != '\0') ? text : "unknown error";
   std::replace(line.begin(), line.end(), '\n', ' ');
   return line;
-}
-
-bool BlinkVisible(Uint64 now_ms) { return (now_ms / kBlinkPhaseMs) % 2 == 0; }
-
-Uint64 NextBlinkChange(Uint64 now_ms) { return (now_ms / kBlinkPhaseMs + 1) * kBlinkPhaseMs; }
-
-bool HasBlinkingCells(const Video& video) {
-  if (!video.InTextMode()) return false;
-  return std::any_of(video.cells().begin(), video.cells().end(),
-                     [](const TextCell& cell) { return (cell.attr & 0x80) != 0; });
 }
 
 void FillAudio(void* userdata, Uint8* stream, int len) {

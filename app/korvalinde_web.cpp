@@ -1,0 +1,48 @@
+// KORVALINDE in a web page: the emulated PC in colour text mode 3 with the adapter
+// the page chose. The page's script starts a run and is told its exit status.
+
+#include <emscripten.h>
+
+#include <string>
+
+#include "control/program_driver.h"
+#include "platform/adapter_names.h"
+#include "platform/graphics.h"
+#include "platform/machine.h"
+#include "platform/program_exit.h"
+#include "platform/web/web_host.h"
+
+extern "C" {
+
+// Runs the program once on a fresh machine; an unknown adapter name is VGA. The
+// last screen stays on the canvas.
+EMSCRIPTEN_KEEPALIVE int korvalinde_run(const char* adapter_name) {
+  using namespace korvalinde;
+  const int adapter = AdapterByName(adapter_name).value_or(VGA);
+  WebHost host;
+  Machine machine(host, MachineConfig{adapter, 3, 25});
+  int status = 0;
+  try {
+    status = RunProgram(machine);
+  } catch (const ProgramExit& exit) {
+    status = exit.status;
+  }
+  host.StopTone();
+  host.Present(machine.video());
+  return status;
+}
+
+// The adapter names, blank-separated, in the order they are offered.
+EMSCRIPTEN_KEEPALIVE const char* korvalinde_adapter_names() {
+  static const std::string names = [] {
+    std::string text;
+    for (const korvalinde::AdapterName& entry : korvalinde::AdapterNames()) {
+      if (!text.empty()) text += ' ';
+      text += entry.name;
+    }
+    return text;
+  }();
+  return names.c_str();
+}
+
+}  // extern "C"

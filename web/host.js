@@ -1,0 +1,153 @@
+// The browser side of the web host (src/platform/web/web_host.cpp): the canvas,
+// the key queue, the waits the program suspends in, and the speaker.
+
+// Keys that only modify others; the program never sees them alone.
+const MODIFIER_KEYS = new Set([
+  'Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock', 'NumLock', 'ScrollLock', 'Fn', 'OS',
+  'Dead', 'Unidentified', 'Process', 'Compose',
+]);
+// Far more than the old 15-key buffer: the program drops what it cannot take.
+const KEY_QUEUE_LIMIT = 64;
+const TONE_VOLUME = 0.06;
+
+// The one character a KeyboardEvent.key stands for, or 0 for a named key.
+function characterOf(key) {
+  const characters = [...key];
+  return characters.length === 1 ? characters[0].codePointAt(0) : 0;
+}
+
+export class BrowserHost {
+  // `status` is the page's test interface object ({ state, exitStatus, tones }).
+  constructor(canvas, status) {
+    this.canvas = canvas;
+    this.context = canvas.getContext('2d', { alpha: false });
+    this.status = status;
+    this.keys = [];
+    this.wake = null;
+    this.audio = null;
+    this.output = [];
+    this.onFirstGraphicsFrame = null;
+    canvas.addEventListener('keydown', (event) => this.takeKeyDown(event));
+    for (const type of ['keydown', 'pointerdown']) {
+      document.addEventListener(type, () => this.startSound(), { capture: true });
+    }
+  }
+
+  // --- what web_host.cpp calls, as Module.korvalindeHost ---
+
+  present(rgba, width, height) {
+    if (this.canvas.width !== width || this.canvas.height !== height) {
+      this.canvas.width = width;
+      this.canvas.height = height;
+    }
+    this.context.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+    if (height !== 400 && this.onFirstGraphicsFrame) {
+      this.onFirstGraphicsFrame();
+      this.onFirstGraphicsFrame = null;
+    }
+  }
+
+  // A Promise that resolves when a key is queued (with `untilKey`) or after
+  // `timeoutMs` (< 0: never). Nothing runs meanwhile: no timer, no frame loop.
+  wait(timeoutMs, untilKey) {
+    return new Promise((resolve) => {
+      if (untilKey && this.keys.length > 0) {
+        resolve();
+        return;
+      }
+      let timer = null;
+      const done = () => {
+        if (timer !== null) clearTimeout(timer);
+        this.wake = null;
+        this.status.state = 'running';
+        resolve();
+      };
+      if (untilKey) {
+        this.wake = done;
+        this.status.state = 'waiting';
+      }
+      if (timeoutMs >= 0) timer = setTimeout(done, timeoutMs);
+    });
+  }
+
+  nextKey() {
+    return this.keys.shift() || null;
+  }
+
+  // One oscillator per tone; between tones the audio context is suspended, so a
+  // silent page keeps no audio thread busy.
+  tone(hz) {
+    if (hz > 0) this.status.tones.push(hz);
+    if (!this.audio) return;
+    const audio = this.audio;
+    if (audio.oscillator) {
+      audio.oscillator.stop();
+      audio.oscillator.disconnect();
+      audio.oscillator = null;
+    }
+    if (hz > 0) {
+      audio.oscillator = audio.context.createOscillator();
+      audio.oscillator.type = 'square';
+      audio.oscillator.frequency.value = hz;
+      audio.oscillator.connect(audio.gain);
+      audio.oscillator.start();
+      audio.context.resume();
+    } else {
+      audio.context.suspend();
+    }
+  }
+
+  write(bytes, stream) {
+    const text = new TextDecoder('latin1').decode(bytes);
+    this.output.push(text);
+    (stream === 2 ? console.error : console.log)(text.replace(/\r?\n$/, ''));
+  }
+
+  // --- the page's side ---
+
+  takeKeyDown(event) {
+    if (event.metaKey || MODIFIER_KEYS.has(event.key)) return;
+    event.preventDefault();
+    if (event.altKey && event.key === 'Enter') {
+      if (!event.repeat) this.toggleFullScreen();
+      return;
+    }
+    if (this.keys.length >= KEY_QUEUE_LIMIT) return;
+    this.keys.push({
+      key: event.key,
+      character: characterOf(event.key),
+      ctrl: event.ctrlKey,
+      alt: event.altKey,
+      shift: event.shiftKey,
+    });
+    if (this.wake) this.wake();
+  }
+
+  // Browsers let a page make sound only after the user did something on it.
+  startSound() {
+    if (this.audio || !window.AudioContext) return;
+    const context = new AudioContext();
+    const gain = context.createGain();
+    gain.gain.value = TONE_VOLUME;
+    gain.connect(context.destination);
+    context.suspend();
+    this.audio = { context, gain, oscillator: null };
+  }
+
+  toggleFullScreen() {
+    const frame = this.canvas.parentElement;
+    if (document.fullscreenElement) {
+      document.exitFullscreen();
+    } else if (frame.requestFullscreen) {
+      frame.requestFullscreen().catch(() => {});
+    }
+    this.canvas.focus();
+  }
+
+  // A new run starts with no keys left from the last one.
+  reset() {
+    this.keys = [];
+    this.output = [];
+    this.tone(0);
+  }
+}
