@@ -13,7 +13,11 @@ packages=(
   xvfb xauth xdotool x11-utils
   libncarg-data
   python3
+  emscripten chromium
 )
+# node and npm come with the machine image; Debian's where they do not.
+command -v node > /dev/null || packages+=(nodejs)
+command -v npm > /dev/null || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine, builds KORVALINDE twice (plain, and with the
 # address and undefined-behaviour sanitizers) and runs every test in both builds;
-# between the two, the station-file fuzzer runs for half a minute.
+# between the two, the station-file fuzzer runs for half a minute, and the web page
+# is built and tried in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,6 +13,8 @@ jobs=$(nproc)
 cmake --preset default
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
+
+scripts/test-web.sh "$jobs"
 
 cmake --preset fuzz
 cmake --build --preset fuzz -j "$jobs" --target station_fuzz
