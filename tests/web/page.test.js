@@ -38,13 +38,13 @@ async function typeAndCompare(page, typedSoFar, keys, adapter) {
 
 describe('the screen matches the replay pixel for pixel', () => {
   for (const adapter of ['vga', 'cga', 'herc']) {
-    test(`${adapter}: the map, two contacts typed with the editing keys, and the text screen at the end`, async () => {
+    test(`${adapter}: the title, the map, two contacts typed with the editing keys, the text screen at the end`, async () => {
       const page = await newPage(browser);
       await openProgram(page, site.origin, `?adapter=${adapter}`);
-      assert.equal(differingPixels(await canvasPixels(page), replay({ keys: '', adapter }).screen), 0, 'the map');
+      assert.equal(differingPixels(await canvasPixels(page), replay({ keys: '', adapter }).screen), 0, 'the title');
 
       let typed = '';
-      for (const keys of ['jo40aa<Enter>', 'J', 'o91vx<Backspace>l<Home>i<Enter>', 'N']) {
+      for (const keys of [' ', 'jo40aa<Enter>', 'J', 'o91vx<Backspace>l<Home>i<Enter>', 'N']) {
         await typeAndCompare(page, typed, keys, adapter);
         typed += keys;
       }
@@ -60,23 +60,25 @@ describe('the screen matches the replay pixel for pixel', () => {
 test('N, N after a contact ends the program with status 0, and the button starts it again', async () => {
   const page = await newPage(browser);
   await openProgram(page, site.origin);
-  await typeKeys(page, 'jo40aa<Enter>NN');
+  await typeKeys(page, ' jo40aa<Enter>NN');
   assert.deepEqual(await settled(page), { state: 'ended', exitStatus: 0, tones: [] });
   await page.click('#restart');
   const again = await settled(page);
   assert.deepEqual([again.state, again.exitStatus], ['waiting', null]);
-  assert.equal(differingPixels(await canvasPixels(page), replay({ keys: '' }).screen), 0);
+  await typeKeys(page, ' ');
+  await settled(page);
+  assert.equal(differingPixels(await canvasPixels(page), replay({ keys: ' ' }).screen), 0);
 });
 
 test('Ctrl+C and the Pause key end the program with status 255', async () => {
   const page = await newPage(browser);
   await openProgram(page, site.origin);
-  await typeKeys(page, 'jo4');
+  await typeKeys(page, ' jo4');
   await page.keyboard.down('Control');
   await page.keyboard.press('c');
   await page.keyboard.up('Control');
   assert.deepEqual(await settled(page), { state: 'ended', exitStatus: 255, tones: [] });
-  assert.equal(differingPixels(await canvasPixels(page), replay({ keys: 'jo4<Break>' }).screen), 0);
+  assert.equal(differingPixels(await canvasPixels(page), replay({ keys: ' jo4<Break>' }).screen), 0);
 
   await page.click('#restart');
   await settled(page);
@@ -97,7 +99,7 @@ test('an off-map locator plays the falling tones and shows the warning, then ask
     };
   });
   await openProgram(page, site.origin);
-  const keys = 'aa00aa<Enter>';
+  const keys = ' aa00aa<Enter>';
   await typeKeys(page, keys);
   const state = await settled(page);
   const expected = replay({ keys });
@@ -139,6 +141,8 @@ describe('the station', () => {
       }
     }
     await Promise.all([page.waitForNavigation(), page.click('#station-form [type=submit]')]);
+    await settled(page);
+    await typeKeys(page, ' ');
     return settled(page);
   }
 
@@ -153,7 +157,7 @@ describe('the station', () => {
     ];
     for (const { fields, file } of cases) {
       await fillStation(page, fields);
-      const expected = replay({ keys: '', station: Buffer.from(file, 'latin1') });
+      const expected = replay({ keys: ' ', station: Buffer.from(file, 'latin1') });
       assert.equal(differingPixels(await canvasPixels(page), expected.screen), 0, fields.call);
     }
     await page.reload();
@@ -187,7 +191,9 @@ describe('the station', () => {
     await Promise.all([page.waitForNavigation(), input.uploadFile(upload)]);
     fs.rmSync(scratch, { recursive: true, force: true });
     await settled(page);
-    const expected = replay({ keys: '', station: Buffer.from(file, 'latin1') });
+    await typeKeys(page, ' ');
+    await settled(page);
+    const expected = replay({ keys: ' ', station: Buffer.from(file, 'latin1') });
     assert.equal(differingPixels(await canvasPixels(page), expected.screen), 0);
     assert.equal(await page.$eval('[name=locator]', (input) => input.value), 'JN36bw');
   });
@@ -197,8 +203,10 @@ describe('the station', () => {
       const page = await newPage(browser);
       await openProgram(page, site.origin, `?adapter=${adapter}`);
       await Promise.all([page.waitForNavigation(), page.click('#station-forget')]);
+      await settled(page);
+      await typeKeys(page, ' ');
       const state = await settled(page);
-      const expected = replay({ keys: '', adapter, station: null });
+      const expected = replay({ keys: ' ', adapter, station: null });
       assert.equal(expected.status, 2);
       assert.deepEqual([state.state, state.exitStatus], ['ended', 2]);
       const screen = await canvasPixels(page);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/video.h"
+#include "platform/cp437.h"
 
 namespace korvalinde {
 namespace {
@@ -73,13 +73,8 @@ std::optional<WebKeyAction> ControlKey(const WebKeyEvent& event) {
   return Key(static_cast<std::uint8_t>(lower - U'a' + 1), 0);
 }
 
-int UnicodeToCp437(char32_t ch) {
-  if (ch >= 32 && ch <= 126) return static_cast<int>(ch);
-  for (int code = 128; code <= 255; ++code) {
-    if (Cp437ToUnicode(static_cast<std::uint8_t>(code)) == ch) return code;
-  }
-  return -1;
-}
+// The screen's pictures for the control codes are not typed characters.
+bool IsTypedCharacter(std::uint8_t code) { return code >= 32 && code != 127; }
 
 }  // namespace
 
@@ -89,9 +84,9 @@ WebKeyAction TranslateWebKey(const WebKeyEvent& event) {
   if (auto action = ControlKey(event)) return *action;
   if (auto action = NamedKey(event)) return *action;
   if (event.character == 0 || (event.ctrl && !event.alt)) return {};
-  const int code = UnicodeToCp437(event.character);
-  if (code < 0) return {};
-  return Key(static_cast<std::uint8_t>(code), 0);
+  const std::optional<std::uint8_t> code = UnicodeToCp437(event.character);
+  if (!code || !IsTypedCharacter(*code)) return {};
+  return Key(*code, 0);
 }
 
 }  // namespace korvalinde

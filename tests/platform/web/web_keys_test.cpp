@@ -6,7 +6,7 @@
 
 #include <ostream>
 
-#include "platform/video.h"
+#include "platform/cp437.h"
 
 namespace korvalinde {
 namespace {
@@ -58,6 +58,7 @@ const WebKeyCase kCases[] = {
     {"UmlautInCp437", Typed("ö", U'ö'), kKey, 0x94, 0},
     {"SharpS", Typed("ß", U'ß'), kKey, 0xE1, 0},
     {"EuroNotInCp437", Typed("€", U'€'), kNone, 0, 0},
+    {"SmileyIsAPictureNotAKey", Typed("☺", U'☺'), kNone, 0, 0},
     {"Shift", Named("Shift"), kNone, 0, 0},
     {"UnknownName", Named("MediaPlayPause"), kNone, 0, 0},
     {"CtrlC", Ctrl("c", U'c'), kBreak, 0, 0},
