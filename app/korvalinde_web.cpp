@@ -14,13 +14,14 @@
 
 extern "C" {
 
-// Runs the program once on a fresh machine; an unknown adapter name is VGA. The
-// last screen stays on the canvas.
-EMSCRIPTEN_KEEPALIVE int korvalinde_run(const char* adapter_name) {
+// Runs the program once on a fresh machine whose disk is `directory` of the page's
+// file system; an unknown adapter name is VGA. The last screen stays on the canvas.
+EMSCRIPTEN_KEEPALIVE int korvalinde_run(const char* adapter_name, const char* directory) {
   using namespace korvalinde;
   const int adapter = AdapterByName(adapter_name).value_or(VGA);
   WebHost host;
-  Machine machine(host, MachineConfig{adapter, 3, 25});
+  Machine machine(host, MachineConfig{
+                            .adapter = adapter, .videoMode = 3, .textRows = 25, .currentDirectory = directory});
   int status = 0;
   try {
     status = RunProgram(machine);

@@ -5,6 +5,8 @@ import { BrowserHost } from './host.js';
 import { fieldsFromFile, loadStation, saveStation, stationFileBytes, stationText } from './station.js';
 
 const STATION_FILE_NAME = 'STATION.DAT';
+// The emulated PC's disk: a folder of the module's in-memory file system.
+const DISK_DIRECTORY = '/disk';
 
 // The test interface: state is "running", "waiting" (at a key read) or "ended".
 const status = { state: 'running', exitStatus: null, tones: [] };
@@ -19,12 +21,14 @@ host.onFirstGraphicsFrame = () => performance.mark('korvalinde-first-graphics-fr
 const MODES = {
   map: {
     prepareDisk(fs) {
-      removeFile(fs, STATION_FILE_NAME);
+      const file = `${DISK_DIRECTORY}/${STATION_FILE_NAME}`;
+      removeFile(fs, file);
       const bytes = stationFileBytes(loadStation(localStorage));
-      if (bytes) fs.writeFile(STATION_FILE_NAME, bytes);
+      if (bytes) fs.writeFile(file, bytes);
     },
     run(module, adapter) {
-      return module.ccall('korvalinde_run', 'number', ['string'], [adapter], { async: true });
+      return module.ccall('korvalinde_run', 'number', ['string', 'string'], [adapter, DISK_DIRECTORY],
+        { async: true });
     },
   },
 };
@@ -169,6 +173,7 @@ async function start() {
   canvas.addEventListener('pointerdown', () => canvas.focus());
 
   const module = await createKorvalinde({ korvalindeHost: host });
+  module.FS.mkdir(DISK_DIRECTORY);
   const names = adapterNames(module);
   const adapter = chosenAdapter(names);
   setUpAdapterChoice(names, adapter);

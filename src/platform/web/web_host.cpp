@@ -42,6 +42,7 @@ EM_JS(void, WriteStream, (const char* bytes, int size, int stream), {
 
 constexpr int kCharacterMask = (1 << 21) - 1;
 constexpr int kStdout = 1;
+constexpr int kStderr = 2;
 
 std::uint64_t NowMs() { return static_cast<std::uint64_t>(emscripten_get_now()); }
 
@@ -69,6 +70,10 @@ void WebHost::StopTone() { SoundTone(0); }
 
 void WebHost::WriteStdout(std::string_view bytes) {
   WriteStream(bytes.data(), static_cast<int>(bytes.size()), kStdout);
+}
+
+void WebHost::WriteStderr(std::string_view bytes) {
+  WriteStream(bytes.data(), static_cast<int>(bytes.size()), kStderr);
 }
 
 void WebHost::Present(const Video& video) {

@@ -20,6 +20,7 @@ class WebHost : public Host {
   void StartTone(int tone_hz) override;
   void StopTone() override;
   void WriteStdout(std::string_view bytes) override;
+  void WriteStderr(std::string_view bytes) override;
 
   // Present: draws `video` onto the canvas, the canvas taking the screen's size.
   void Present(const Video& video);
