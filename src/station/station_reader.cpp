@@ -77,6 +77,8 @@ double StationFieldNumber(std::string_view field) {
 
 bool StationReader::Feed(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size() && phase_ != Phase::kDone;) {
+    if (phase_ == Phase::kSkipRest) i = SkipToLineEnd(bytes, i);
+    if (i == bytes.size()) break;
     if (bytes[i] == kCtrlZ) {
       phase_ = Phase::kDone;
       break;
@@ -84,6 +86,14 @@ bool StationReader::Feed(std::string_view bytes) {
     if (Take(bytes[i])) ++i;
   }
   return phase_ != Phase::kDone;
+}
+
+// A rest can be as long as the file: it is searched, not walked byte by byte.
+std::size_t StationReader::SkipToLineEnd(std::string_view bytes, std::size_t from) {
+  const std::size_t cr = bytes.find(kCr, from);
+  const std::size_t end = cr == std::string_view::npos ? bytes.size() : cr;
+  const std::size_t ctrl_z = bytes.substr(0, end).find(kCtrlZ, from);
+  return ctrl_z == std::string_view::npos ? end : ctrl_z;
 }
 
 bool StationReader::Take(char byte) {

@@ -37,6 +37,8 @@ class StationReader {
 
   // Returns false when `byte` was not used and must be given to the next line.
   bool Take(char byte);
+  // The position of the next CR or Ctrl-Z at or after `from`, or the end.
+  static std::size_t SkipToLineEnd(std::string_view bytes, std::size_t from);
   void EndLine();
 
   Phase phase_ = Phase::kField;

@@ -1,12 +1,16 @@
 #include "station/station_file.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +28,7 @@ namespace korvalinde {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 using testing::kSampleStation;
 
 // Each test reads from a fresh, empty directory of its own, the disk's current one.
@@ -97,45 +102,124 @@ TEST_F(StationFileTest, ReadsTheNameInAnotherCase) {
   EXPECT_EQ(outcome.home->locatorText, "JO52AH");
 }
 
-TEST_F(StationFileTest, MissingFileIsRuntimeError2) {
-  Write("STATION.DAT.BAK", kSampleStation);
+// What a station file gives: the own station by the file's rules, or the run-time
+// error report with the reason on standard error, and either at once, whatever the
+// file is. Each case builds its STATION.DAT in `dir`, the disk's current directory.
+struct FileCase {
+  const char* name;
+  std::function<void(const testing::ScratchDirectory& dir)> make;
+  std::optional<HomeStation> home;  // else the error below
+  int status = 0;
+  std::string report = {};  // on standard output
+  std::string reason = {};  // ends the line on standard error
+  bool needsPermissions = false;  // root reads and lists everything
+};
+
+void PrintTo(const FileCase& c, std::ostream* out) { *out << c.name; }
+
+HomeStation Home(std::string locator, double longitude, double latitude) {
+  return {std::move(locator), {longitude, latitude}};
+}
+
+const HomeStation kSampleHome = Home("JO52AH", 10, 52.3);
+const HomeStation kEmptyHome = Home("", 360, 0);  // every field empty
+
+auto Text(std::string text) {
+  return [text](const testing::ScratchDirectory& dir) { dir.Write("STATION.DAT", text); };
+}
+
+// A gigabyte of zeros that takes no disk, after `text`.
+auto GigabyteOfZerosAfter(std::string text) {
+  return [text](const testing::ScratchDirectory& dir) {
+    dir.Write("STATION.DAT", text);
+    const int fd = open((dir / "STATION.DAT").c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(ftruncate(fd, static_cast<off_t>(text.size()) + (off_t{1} << 30)), 0);
+    close(fd);
+  };
+}
+
+auto Link(std::string target) {
+  return [target](const testing::ScratchDirectory& dir) { fs::create_symlink(target, dir / "STATION.DAT"); };
+}
+
+std::string EveryByteValue() {
+  std::string bytes;
+  for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i);
+  return bytes;
+}
+
+const FileCase kFileCases[] = {
+    {"Empty", Text(""), kEmptyHome},
+    {"OnlyLineEnds", Text(std::string(1000, '\r') + "\n\r\n"), kEmptyHome},
+    // Line 1 ends at the CR (13), line 2 takes ten bytes from 14, Ctrl-Z (26) ends the text.
+    {"EveryByteValue", Text(EveryByteValue()), kEmptyHome},
+    {"BinaryBytesInTheFields",
+     Text("\xff\xfe\0\x01\r\n\x80\x81\r\n\0J\xffO\x1b\x7f\r\n52.3\r\n-10\r\n\0\r\n"s),
+     Home("\0J\xffO\x1b\x7f"s, 10, 52.3)},
+    {"GigabyteOfZeros", GigabyteOfZerosAfter(""), kEmptyHome},
+    {"GigabyteOfZerosAfterSixLines", GigabyteOfZerosAfter(std::string(testing::kSampleStation)), kSampleHome},
+    {"LineOfTenMillionCharacters",
+     Text("DL0ABC" + std::string(10'000'000, 'x') + "\r\nHANNOVER\r\nJO52AH\r\n52.3\r\n-10\r\n0\r\n"), kSampleHome},
+    {"Missing", [](const auto& dir) { dir.Write("STATION.DAT.BAK", testing::kSampleStation); }, std::nullopt, 2, "Runtime error 002 at 0000:0010.\r\n", "No such file or directory"},
+    {"Directory", [](const auto& dir) { fs::create_directory(dir / "STATION.DAT"); }, std::nullopt, 5,
+     "Runtime error 005 at 0000:0010.\r\n", "Is a directory"},
+    {"Unreadable",
+     [](const auto& dir) {
+       dir.Write("STATION.DAT", testing::kSampleStation);
+       fs::permissions(dir / "STATION.DAT", fs::perms::none);
+     },
+     std::nullopt, 5, "Runtime error 005 at 0000:0010.\r\n", "Permission denied", true},
+    {"SymbolicLinkLoop", Link("STATION.DAT"), std::nullopt, 5, "Runtime error 005 at 0000:0010.\r\n",
+     "Too many levels of symbolic links"},
+    {"FifoWithoutWriter", [](const auto& dir) { ASSERT_EQ(mkfifo((dir / "STATION.DAT").c_str(), 0600), 0); },
+     std::nullopt, 5, "Runtime error 005 at 0000:0010.\r\n", "Not a regular file but a FIFO"},
+    {"SymbolicLinkToDevZero", Link("/dev/zero"), std::nullopt, 5, "Runtime error 005 at 0000:0010.\r\n",
+     "Not a regular file but a device"},
+    // Reading this process's memory from address 0 fails with an I/O error.
+    {"FailingRead", Link("/proc/self/mem"), std::nullopt, 100, "Runtime error 100 at 0000:0021.\r\n",
+     "Input/output error"},
+    // The name in another case cannot be looked for: that is what the user must hear.
+    {"DirectoryThatCannotBeListed",
+     [](const auto& dir) {
+       dir.Write("station.dat", testing::kSampleStation);
+       fs::permissions(dir.path(), fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_exec |
+                                       fs::perms::others_exec);
+     },
+     std::nullopt, 5, "Runtime error 005 at 0000:0010.\r\n", "The directory could not be read: Permission denied",
+     true},
+};
+
+class StationFiles : public StationFileTest, public ::testing::WithParamInterface<FileCase> {};
+
+TEST_P(StationFiles, GiveTheStationOrTheReportAtOnce) {
+  const FileCase& c = GetParam();
+  if (c.needsPermissions && geteuid() == 0) GTEST_SKIP() << "root reads every file and lists every directory";
+  ASSERT_NO_FATAL_FAILURE(c.make(dir));
   const Outcome outcome = Read();
-  EXPECT_FALSE(outcome.home.has_value());
-  EXPECT_EQ(outcome.status, 2);
-  EXPECT_EQ(outcome.stdout_text, "Runtime error 002 at 0000:0010.\r\n");
-  EXPECT_EQ(outcome.stderr_text,
-            "korvalinde: cannot read STATION.DAT in " + dir.path().string() + ": No such file or directory\n");
-}
-
-TEST_F(StationFileTest, DirectoryOfThatNameIsAccessDenied) {
-  for (const char* name : {"STATION.DAT", "station.dat"}) {
-    fs::create_directory(dir / name);
-    const Outcome outcome = Read();
-    EXPECT_EQ(outcome.status, 5) << name;
-    EXPECT_EQ(outcome.stdout_text, "Runtime error 005 at 0000:0010.\r\n") << name;
-    EXPECT_NE(outcome.stderr_text.find(std::string("cannot read ") + name + " in "), std::string::npos)
-        << outcome.stderr_text;
-    Remove(name);
+  if (c.home) {
+    ASSERT_TRUE(outcome.home.has_value()) << outcome.stdout_text << outcome.stderr_text;
+    EXPECT_EQ(outcome.home->locatorText, c.home->locatorText);
+    EXPECT_EQ(outcome.home->position.longitude, c.home->position.longitude);
+    EXPECT_EQ(outcome.home->position.latitude, c.home->position.latitude);
+    EXPECT_EQ(outcome.stdout_text + outcome.stderr_text, "");
+    return;
   }
+  EXPECT_FALSE(outcome.home.has_value());
+  EXPECT_EQ(outcome.status, c.status);
+  EXPECT_EQ(outcome.stdout_text, c.report);
+  EXPECT_EQ(outcome.stderr_text, "korvalinde: cannot read STATION.DAT in " + dir.path().string() + ": " + c.reason + "\n");
 }
 
-TEST_F(StationFileTest, UnreadableFileIsAccessDenied) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
-  Write("STATION.DAT", kSampleStation);
-  fs::permissions(dir / "STATION.DAT", fs::perms::none);
+INSTANTIATE_TEST_SUITE_P(Cases, StationFiles, ::testing::ValuesIn(kFileCases),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A directory of the name in another case is refused under that name.
+TEST_F(StationFileTest, DirectoryInAnotherCaseIsNamedAsFound) {
+  fs::create_directory(dir / "station.dat");
   const Outcome outcome = Read();
   EXPECT_EQ(outcome.status, 5);
-  EXPECT_EQ(outcome.stdout_text, "Runtime error 005 at 0000:0010.\r\n");
-  EXPECT_NE(outcome.stderr_text.find("Permission denied"), std::string::npos) << outcome.stderr_text;
-}
-
-// Reading this process's memory from address 0 fails with an I/O error.
-TEST_F(StationFileTest, FailingReadIsRuntimeError100AtLine1) {
-  fs::create_symlink("/proc/self/mem", dir / "STATION.DAT");
-  const Outcome outcome = Read();
-  EXPECT_EQ(outcome.status, 100);
-  EXPECT_EQ(outcome.stdout_text, "Runtime error 100 at 0000:0021.\r\n");
-  EXPECT_NE(outcome.stderr_text.find("cannot read STATION.DAT in "), std::string::npos) << outcome.stderr_text;
+  EXPECT_EQ(outcome.stderr_text, "korvalinde: cannot read station.dat in " + dir.path().string() + ": Is a directory\n");
 }
 
 TEST_F(StationFileTest, NoFreeDescriptorIsRuntimeError4) {
