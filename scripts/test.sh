@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine, builds KORVALINDE twice (plain, and with the
 # address and undefined-behaviour sanitizers) and runs every test in both builds;
-# between the two, the station-file fuzzer runs for half a minute, and the web page
-# is built and tried in headless Chromium.
+# after the plain build's tests its Debian package is built and checked; between the
+# two builds the station-file fuzzer runs for half a minute, and the web page is
+# built and tried in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,6 +14,7 @@ jobs=$(nproc)
 cmake --preset default
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
+scripts/check-package.sh build/default
 
 scripts/test-web.sh "$jobs"
 

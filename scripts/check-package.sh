@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a build folder and checks it as installed: unpacked
+# into a scratch root, the installed replay tool runs a contact; lintian finds no
+# error; the desktop entry is valid. Then `cmake --install` into a prefix with a blank
+# and a quote in its path, whose menu launcher must start the installed program.
+#   scripts/check-package.sh [BUILD_DIR]    (default build/default)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$(cd "${1:-build/default}" && pwd)
+root=$(pwd)
+
+scratch=$(mktemp -d)
+trap 'rm -rf -- "$scratch"' EXIT
+
+rm -f -- "$build"/korvalinde_*.deb
+(cd "$build" && cpack -G DEB > "$scratch/cpack.log") || { cat "$scratch/cpack.log"; exit 1; }
+debs=("$build"/korvalinde_*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "check-package: no single package in $build" >&2; exit 1; }
+deb=${debs[0]}
+
+lintian --fail-on error "$deb"
+
+dpkg-deb -x "$deb" "$scratch/root"
+desktop-file-validate "$scratch/root/usr/share/applications/korvalinde.desktop"
+
+mkdir "$scratch/run"
+cp -- "$root/examples/STATION.DAT" "$scratch/run/"
+status=0
+(cd "$scratch/run" && "$scratch/root/usr/bin/korvalinde-replay" --keys ' jo40aa<Enter>NN' --log run.jsonl \
+  > stdout.txt) || status=$?
+if [ "$status" -ne 0 ] || ! grep -q '"s":"  288 km"' "$scratch/run/run.jsonl"; then
+  echo "check-package: the installed korvalinde-replay ended with status $status" >&2
+  exit 1
+fi
+
+prefix="$scratch/pre fix'"
+cmake --install "$build" --prefix "$prefix" > "$scratch/install.log"
+desktop-file-validate "$prefix/share/applications/korvalinde.desktop"
+# Without a display the program says so and ends with 1: it was started.
+home="$scratch/home"
+mkdir "$home"
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_CONFIG_HOME HOME="$home" SDL_VIDEODRIVER=x11 \
+  "$prefix/libexec/korvalinde/korvalinde-menu" 2> "$scratch/menu.err" || status=$?
+if [ "$status" -ne 1 ] || ! grep -q '^korvalinde: cannot open a window' "$scratch/menu.err" ||
+   [ ! -d "$home/.config/korvalinde" ]; then
+  echo "check-package: the menu launcher did not start the program (status $status)" >&2
+  cat "$scratch/menu.err" >&2
+  exit 1
+fi
+echo "check-package: $(basename "$deb") installs and runs"

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The desktop menu's launcher: it must start the program in the per-user folder,
+# made when missing, whatever the folder's name. The program is replaced by `pwd`.
+set -euo pipefail
+template=$1
+work=$(mktemp -d)
+trap 'rm -rf -- "$work"' EXIT
+
+sed 's|@PROGRAM@|pwd|' "$template" > "$work/launcher"
+home="$work/home dir"
+mkdir -p -- "$home"
+failures=0
+
+# expect NAME WANTED_DIR ENV...: runs the launcher with the environment changes and
+# checks the folder it ran in.
+expect() {
+  local name=$1 wanted=$2
+  shift 2
+  local got
+  got=$(cd "$work" && env -u XDG_CONFIG_HOME HOME="$home" "$@" sh "$work/launcher")
+  if [ "$got" != "$wanted" ] || [ ! -d "$wanted" ]; then
+    echo "FAIL $name: ran in '$got', wanted '$wanted'" >&2
+    failures=$((failures + 1))
+  fi
+}
+
+expect "XDG_CONFIG_HOME unset" "$home/.config/korvalinde"
+expect "XDG_CONFIG_HOME empty" "$home/.config/korvalinde" XDG_CONFIG_HOME=
+expect "XDG_CONFIG_HOME relative" "$home/.config/korvalinde" XDG_CONFIG_HOME=rel/conf
+expect "XDG_CONFIG_HOME with odd characters" "$work/my \$conf 'x'/korvalinde" "XDG_CONFIG_HOME=$work/my \$conf 'x'"
+expect "XDG_CONFIG_HOME starting with a dash" "$work/-conf/korvalinde" "XDG_CONFIG_HOME=$work/-conf"
+[ ! -e "$work/rel" ] || { echo "FAIL: a relative XDG_CONFIG_HOME was used" >&2; failures=$((failures + 1)); }
+
+# A folder that cannot be made stops the launcher before the program.
+touch "$work/file"
+if (cd "$work" && env HOME="$home" XDG_CONFIG_HOME="$work/file" sh "$work/launcher" 2>/dev/null); then
+  echo "FAIL: the launcher went on without its folder" >&2
+  failures=$((failures + 1))
+fi
+
+[ "$failures" -eq 0 ]
