@@ -39,12 +39,20 @@ std::string RuntimeErrorReport(int code, std::uint16_t location) {
   return std::string(text.data(), static_cast<std::size_t>(n));
 }
 
+// A user who has no file yet learns what goes in it; the report on the screen stays
+// the old one.
+constexpr std::string_view kWhatToPutThere =
+    "; put a STATION.DAT there: six lines ended by CR LF, your locator on line 3, your latitude "
+    "(North positive) on line 4 and your longitude (West positive, East negative) on line 5, "
+    "see korvalinde(1)";
+
 [[noreturn]] void FailWithRuntimeError(const Disk& disk, Console& console, const DiskResult& result,
                                        std::uint16_t location, std::string_view name) {
   const int code = RuntimeErrorCode(result.error);
   console.WriteStdout(RuntimeErrorReport(code, location));
+  const std::string_view hint = result.error == DosError::kFileNotFound ? kWhatToPutThere : "";
   console.WriteStderr("korvalinde: cannot read " + std::string(name) + " in " + disk.DirectoryName() + ": " +
-                      result.reason + "\n");
+                      result.reason + std::string(hint) + "\n");
   throw ProgramExit{code};
 }
 
