@@ -2,13 +2,12 @@
 // scripts/screenshots.sh makes from the program as it stands.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <string>
 
+#include "support/child_process.h"
 #include "support/png_reader.h"
+#include "support/scratch_directory.h"
 
 namespace korvalinde::testing {
 namespace {
@@ -16,13 +15,11 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(Pictures, AreWhatTheScreenshotScriptMakesNow) {
-  std::string pattern = (fs::temp_directory_path() / "korvalinde-pictures-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path out = pattern;
-  const std::string command = "'" KORVALINDE_SOURCE_DIR "/scripts/screenshots.sh' '" KORVALINDE_BINARY_DIR "' '" +
-                              out.string() + "'";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+  const ScratchDirectory out("pictures");
+  ASSERT_EQ(RunChild({KORVALINDE_SOURCE_DIR "/scripts/screenshots.sh", KORVALINDE_BINARY_DIR, out.path().string()},
+                     {.stderrFile = (out / "stderr.txt").string()}),
+            0)
+      << out.Read("stderr.txt");
 
   for (const char* picture : {"docs/title.png", "docs/screenshot.png", "packaging/korvalinde.png"}) {
     const PngImage made = ReadPng(out / picture);
@@ -31,7 +28,6 @@ TEST(Pictures, AreWhatTheScreenshotScriptMakesNow) {
     EXPECT_EQ(made.height, committed.height) << picture;
     EXPECT_TRUE(made.rgb == committed.rgb) << picture << " is out of date: run scripts/screenshots.sh";
   }
-  fs::remove_all(out);
 }
 
 }  // namespace
