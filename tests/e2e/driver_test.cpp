@@ -136,5 +136,15 @@ TEST(Endings, MissingStationFileEndsWithRuntimeError2) {
   EXPECT_TRUE(run.Events("initgraph").empty());
 }
 
+// The line for the user goes to standard error alone, not into the program's output
+// or the log, and names the folder the replay ran in.
+TEST(Endings, MissingStationFileIsExplainedOnStandardErrorOnly) {
+  const ReplayRun run = RunReplay({.keys = " ", .station = std::nullopt});
+  EXPECT_EQ(run.stderrText,
+            "korvalinde: cannot read STATION.DAT in " + run.dir.string() + ": No such file or directory\n");
+  EXPECT_EQ(run.stdoutText.find("korvalinde:"), std::string::npos) << run.stdoutText;
+  for (const nlohmann::json& event : run.events) EXPECT_EQ(event.dump().find("korvalinde:"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace korvalinde::testing
