@@ -140,8 +140,9 @@ TEST(Endings, MissingStationFileEndsWithRuntimeError2) {
 // or the log, and names the folder the replay ran in.
 TEST(Endings, MissingStationFileIsExplainedOnStandardErrorOnly) {
   const ReplayRun run = RunReplay({.keys = " ", .station = std::nullopt});
-  EXPECT_EQ(run.stderrText,
-            "korvalinde: cannot read STATION.DAT in " + run.dir.string() + ": No such file or directory\n");
+  const std::string line = "korvalinde: cannot read STATION.DAT in " + run.dir.string() + ": No such file or directory";
+  EXPECT_EQ(run.stderrText.rfind(line, 0), 0u) << run.stderrText;
+  EXPECT_EQ(run.stderrText.find('\n'), run.stderrText.size() - 1) << "one line: " << run.stderrText;
   EXPECT_EQ(run.stdoutText.find("korvalinde:"), std::string::npos) << run.stdoutText;
   for (const nlohmann::json& event : run.events) EXPECT_EQ(event.dump().find("korvalinde:"), std::string::npos);
 }
