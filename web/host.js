@@ -9,6 +9,8 @@ const MODIFIER_KEYS = new Set([
 // Far more than the old 15-key buffer: the program drops what it cannot take.
 const KEY_QUEUE_LIMIT = 64;
 const TONE_VOLUME = 0.06;
+// 25 rows of 16 pixels: any other height is a graphics screen.
+const TEXT_SCREEN_HEIGHT = 400;
 
 // The one character a KeyboardEvent.key stands for, or 0 for a named key.
 function characterOf(key) {
@@ -26,7 +28,8 @@ export class BrowserHost {
     this.wake = null;
     this.audio = null;
     this.output = [];
-    this.onFirstGraphicsFrame = null;
+    this.framesShown = 0;
+    this.graphicsFramesShown = 0;
     canvas.addEventListener('keydown', (event) => this.takeKeyDown(event));
     for (const type of ['keydown', 'pointerdown']) {
       document.addEventListener(type, () => this.startSound(), { capture: true });
@@ -41,9 +44,10 @@ export class BrowserHost {
       this.canvas.height = height;
     }
     this.context.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
-    if (height !== 400 && this.onFirstGraphicsFrame) {
-      this.onFirstGraphicsFrame();
-      this.onFirstGraphicsFrame = null;
+    // Marks for the page's timing (bench/web): the first screen, the first map.
+    if (this.framesShown++ === 0) performance.mark('korvalinde-first-frame');
+    if (height !== TEXT_SCREEN_HEIGHT && this.graphicsFramesShown++ === 0) {
+      performance.mark('korvalinde-first-graphics-frame');
     }
   }
 

@@ -14,7 +14,6 @@ window.korvalinde = status;
 
 const canvas = document.getElementById('screen');
 const host = new BrowserHost(canvas, status);
-host.onFirstGraphicsFrame = () => performance.mark('korvalinde-first-graphics-frame');
 
 // Each mode of the page prepares the emulated PC's disk and runs one program entry
 // on it, resolving with the exit status.
