@@ -2,7 +2,10 @@
 // from a script, screens as PNG files and an event log, for tests and pictures.
 
 #include <CLI/CLI.hpp>
+#include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +15,8 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "control/program_driver.h"
 #include "platform/adapter_names.h"
@@ -19,6 +24,8 @@
 #include "platform/headless/headless_host.h"
 #include "platform/headless/key_file.h"
 #include "platform/headless/key_script.h"
+#include "platform/headless/output_file.h"
+#include "platform/headless/own_inputs.h"
 #include "platform/headless/tool_status.h"
 #include "platform/machine.h"
 #include "platform/program_exit.h"
@@ -60,9 +67,24 @@ bool PrepareScreensDir(const std::string& dir) {
   if (dir.empty()) return true;
   std::error_code error;
   std::filesystem::create_directories(dir, error);
-  if (error || !std::filesystem::is_directory(dir)) {
-    Fail("cannot create screens folder " + dir + (error ? ": " + error.message() : ""));
+  if (!error && !std::filesystem::is_directory(dir)) error = std::make_error_code(std::errc::not_a_directory);
+  if (!error && ::access(dir.c_str(), W_OK | X_OK) != 0) error = std::error_code(errno, std::generic_category());
+  if (error) {
+    Fail("cannot write screens into " + dir + ": " + error.message());
     return false;
+  }
+  return true;
+}
+
+// The tools never write over their own inputs.
+bool OutputsSpareTheInputs(const ReplayOptions& options) {
+  const std::vector<OwnInput> inputs = OwnInputs(options.keysFile);
+  for (const auto& [option, path] : {std::pair{"--log", options.logFile}, std::pair{"--screens", options.screensDir}}) {
+    if (path.empty() || path == "-") continue;
+    if (const std::optional<OwnInput> input = InputNamedBy(path, inputs)) {
+      Fail(std::string(option) + " " + path + " names " + input->what + ", which the replay does not write over");
+      return false;
+    }
   }
   return true;
 }
@@ -70,19 +92,20 @@ bool PrepareScreensDir(const std::string& dir) {
 int Replay(const ReplayOptions& options) {
   const std::optional<std::string> script = LoadKeyScript(options);
   if (!script) return kToolUsageError;
+  if (!OutputsSpareTheInputs(options)) return kToolUsageError;
   if (!PrepareScreensDir(options.screensDir)) return kToolOutputError;
 
-  std::ofstream log_file;
+  LogFile log_file;
   std::unique_ptr<EventLog> log;
   if (options.logFile == "-") {
-    log = std::make_unique<EventLog>(std::cout);
+    log = std::make_unique<EventLog>(FdWriter(STDOUT_FILENO, "standard output"));
   } else if (!options.logFile.empty()) {
-    log_file.open(options.logFile, std::ios::binary | std::ios::trunc);
-    if (!log_file) {
-      Fail("cannot open log file " + options.logFile);
+    std::string error;
+    if (!log_file.Open(options.logFile, error)) {
+      Fail(error);
       return kToolOutputError;
     }
-    log = std::make_unique<EventLog>(log_file);
+    log = std::make_unique<EventLog>(FdWriter(log_file.fd(), options.logFile));
   }
 
   HeadlessHost host({.script = *script, .screensDir = options.screensDir, .log = log.get()});
@@ -97,18 +120,30 @@ int Replay(const ReplayOptions& options) {
     status = exit.status;
   }
 
+  // After a failed output the run is over: nothing more is written.
   std::string error;
-  if (!host.WriteFinalScreens(machine.video(), error)) {
+  if (status != kToolOutputError && !host.WriteFinalScreens(machine.video(), error)) {
     Fail(error);
-    if (status == 0) status = HeadlessHost::kScreenWriteFailedStatus;
+    status = kToolOutputError;
   }
-  if (log) log->Exit(status);
+  if (log) {
+    log->Exit(status);
+    if (!log->Flush() || !log_file.Close(error)) {
+      Fail(log->error().empty() ? error : log->error());
+      log_file.Discard();
+      status = kToolOutputError;
+    }
+  }
   return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A closed pipe or a file size limit is then a failed write, reported, rather
+  // than the end of the process with nothing said.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   ReplayOptions options;
   CLI::App app{"KORVALINDE on the emulated PC without a window: keys from a script, "
                "screens as PNG files, events as JSON Lines."};

@@ -51,6 +51,7 @@ class Video {
   std::vector<std::uint8_t>& pixels() { return pixels_; }
   const std::vector<std::uint8_t>& pixels() const { return pixels_; }
   std::vector<std::uint32_t>& palette() { return palette_; }
+  const std::vector<std::uint32_t>& palette() const { return palette_; }
 
   // The screen as shown: graphics at the mode's size, text as 8x16 cells. With
   // `blink_visible` false, characters of cells with the blink bit are hidden.

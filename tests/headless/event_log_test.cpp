@@ -3,16 +3,33 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "platform/headless/event_log.h"
 
 namespace korvalinde::testing {
 namespace {
+
+// A log whose lines land in `text` at each flush; `writes` counts the hand-overs.
+struct StringLog {
+  std::string text;
+  int writes = 0;
+  EventLog log{[this](std::string_view bytes, std::string&) {
+    text += bytes;
+    ++writes;
+    return true;
+  }};
+  const std::string& Flushed() {
+    log.Flush();
+    return text;
+  }
+};
 
 struct LogCase {
   std::string name;
@@ -25,10 +42,9 @@ void PrintTo(const LogCase& c, std::ostream* out) { *out << c.name; }
 class EventLogLine : public ::testing::TestWithParam<LogCase> {};
 
 TEST_P(EventLogLine, IsOneJsonObjectWithEvFirst) {
-  std::ostringstream out;
-  EventLog log(out);
-  GetParam().emit(log);
-  EXPECT_EQ(out.str(), GetParam().line + "\n");
+  StringLog out;
+  GetParam().emit(out.log);
+  EXPECT_EQ(out.Flushed(), GetParam().line + "\n");
   EXPECT_TRUE(nlohmann::json::accept(GetParam().line));
 }
 
@@ -64,12 +80,11 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(EventLog, TextBytesAreWrittenAsTheirCodePage437Characters) {
-  std::ostringstream out;
-  EventLog log(out);
-  log.OnText(0, 0, 15, std::string("\x84\xE9\xFF" "A\x01", 5));
-  log.OnStdout("\xC9\xCD");
+  StringLog out;
+  out.log.OnText(0, 0, 15, std::string("\x84\xE9\xFF" "A\x01", 5));
+  out.log.OnStdout("\xC9\xCD");
 
-  std::istringstream lines(out.str());
+  std::istringstream lines(out.Flushed());
   std::string line;
   std::getline(lines, line);
   const nlohmann::json text = nlohmann::json::parse(line);
@@ -79,18 +94,67 @@ TEST(EventLog, TextBytesAreWrittenAsTheirCodePage437Characters) {
 }
 
 TEST(EventLog, KeepsTheOrderOfEvents) {
-  std::ostringstream out;
-  EventLog log(out);
-  log.OnTone(100);
-  log.OnPause(30);
-  log.OnNoTone();
-  log.OnKey(13);
-  log.Exit(0);
+  StringLog out;
+  out.log.OnTone(100);
+  out.log.OnPause(30);
+  out.log.OnNoTone();
+  out.log.OnKey(13);
+  out.log.Exit(0);
 
   std::vector<std::string> kinds;
-  std::istringstream lines(out.str());
+  std::istringstream lines(out.Flushed());
   for (std::string line; std::getline(lines, line);) kinds.push_back(nlohmann::json::parse(line)["ev"]);
   EXPECT_EQ(kinds, (std::vector<std::string>{"tone", "pause", "notone", "key", "exit"}));
+}
+
+// The lines are written without a JSON library; they must stay byte for byte what
+// one writes, for every byte of a text and the extremes of a number.
+TEST(EventLog, WritesWhatAJsonLibraryWrites) {
+  std::string every_byte;
+  for (int byte = 1; byte < 256; ++byte) every_byte += static_cast<char>(byte);
+  StringLog out;
+  out.log.OnText(INT_MIN, INT_MAX, -1, every_byte);
+  out.log.OnStdout(std::string("\0\"\\/", 4));
+
+  const nlohmann::ordered_json text = {
+      {"ev", "text"}, {"x", INT_MIN}, {"y", INT_MAX}, {"color", -1}, {"s", Cp437ToUtf8(every_byte)}};
+  const nlohmann::ordered_json output = {{"ev", "stdout"}, {"s", Cp437ToUtf8(std::string("\0\"\\/", 4))}};
+  EXPECT_EQ(out.Flushed(), text.dump() + "\n" + output.dump() + "\n");
+}
+
+TEST(EventLog, HandsItsLinesOnAtFlushOrWhenItsBufferIsFull) {
+  StringLog out;
+  out.log.OnKey(13);
+  EXPECT_EQ(out.writes, 0) << "gathered until flushed";
+  EXPECT_EQ(out.Flushed(), "{\"ev\":\"key\",\"code\":13}\n");
+  EXPECT_EQ(out.writes, 1);
+  out.log.Flush();
+  EXPECT_EQ(out.writes, 1) << "nothing to hand on";
+
+  // A long drawing between two key reads does not pile up in memory.
+  std::size_t lines = 0;
+  while (out.writes == 1) {
+    out.log.OnLine(150, 168, 136, 186, 15, 0);
+    ++lines;
+  }
+  EXPECT_GE(out.text.size(), EventLog::kBufferBytes);
+  EXPECT_LT(out.text.size(), EventLog::kBufferBytes + 100);
+  EXPECT_EQ(static_cast<std::size_t>(std::count(out.text.begin(), out.text.end(), '\n')), lines + 1);
+}
+
+TEST(EventLog, AFailedWriteIsKeptAndEndsTheLog) {
+  int writes = 0;
+  EventLog log([&](std::string_view, std::string& error) {
+    ++writes;
+    error = "cannot write log.jsonl: No space left on device";
+    return false;
+  });
+  log.OnKey(13);
+  EXPECT_FALSE(log.Flush());
+  EXPECT_EQ(log.error(), "cannot write log.jsonl: No space left on device");
+  log.Exit(0);
+  EXPECT_FALSE(log.Flush());
+  EXPECT_EQ(writes, 1) << "no write after the failure";
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // virtual clock, the ways a run ends, and the screens written at every key read.
 
 #include <gtest/gtest.h>
+#include <malloc.h>
+#include <png.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,12 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "control/program_driver.h"
 #include "platform/headless/event_log.h"
 #include "platform/headless/headless_host.h"
 #include "platform/headless/png_writer.h"
+#include "platform/headless/tool_status.h"
 #include "platform/machine.h"
 #include "platform/program_exit.h"
 #include "support/png_reader.h"
+#include "support/sample_station.h"
 #include "support/scratch_directory.h"
 
 namespace korvalinde::testing {
@@ -59,9 +64,10 @@ class HeadlessHostTest : public ::testing::Test {
     return status;
   }
 
-  std::vector<std::string> LoggedKinds() const {
+  std::vector<std::string> LoggedKinds() {
+    log.Flush();
     std::vector<std::string> kinds;
-    std::istringstream lines(log_text.str());
+    std::istringstream lines(log_text);
     for (std::string line; std::getline(lines, line);) kinds.push_back(nlohmann::json::parse(line)["ev"]);
     return kinds;
   }
@@ -69,8 +75,11 @@ class HeadlessHostTest : public ::testing::Test {
   ScratchDirectory scratch{"headless"};
   fs::path dir = scratch.path();
   std::string keys_;  // the host reads the script in place
-  std::ostringstream log_text;
-  EventLog log{log_text};
+  std::string log_text;
+  EventLog log{[this](std::string_view bytes, std::string&) {
+    log_text += bytes;
+    return true;
+  }};
   std::unique_ptr<HeadlessHost> host;
   std::unique_ptr<Machine> machine;
 };
@@ -123,8 +132,8 @@ TEST_F(HeadlessHostTest, APauseLeavesKeysForTheNextReadAndRunsOnTheVirtualClock)
   EXPECT_EQ(status, 0);
   EXPECT_EQ(code, 'x');
   EXPECT_EQ(host->clockMs(), 280);
-  EXPECT_EQ(host->pausesMs(), (std::vector<int>{30, 250}));
-  EXPECT_EQ(host->tonesHz(), std::vector<int>{1200});
+  EXPECT_EQ(host->pauses(), 2);
+  EXPECT_EQ(host->toneStarts(), 1) << "10 Hz is not sounded";
   EXPECT_EQ(host->toneStops(), 1);
   EXPECT_EQ(host->soundingHz(), 0);
   EXPECT_EQ(LoggedKinds(), (std::vector<std::string>{"tone", "pause", "notone", "pause", "key"}));
@@ -279,6 +288,125 @@ TEST_F(HeadlessHostTest, AScreenThatCannotBeWrittenEndsTheRun) {
     FAIL() << "the read went on without its screen";
   } catch (const ProgramExit& exit) {
     EXPECT_EQ(exit.status, HeadlessHost::kScreenWriteFailedStatus);
+  }
+}
+
+TEST_F(HeadlessHostTest, TheLogIsHandedOnAtEveryKeyRead) {
+  std::string logged_at_read;
+  const int status = Run("ab", [&](Machine& m) {
+    m.speaker().StartTone(1200);
+    m.keyboard().ReadKeyCode();
+    logged_at_read = log_text;
+    m.keyboard().ReadKeyCode();
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(logged_at_read, "{\"ev\":\"tone\",\"hz\":1200}\n") << "all before the read, nothing after";
+  EXPECT_EQ(LoggedKinds(), (std::vector<std::string>{"tone", "key", "key"}));
+}
+
+TEST_F(HeadlessHostTest, ALogThatCannotBeWrittenEndsTheRunAtTheNextKeyRead) {
+  EventLog failing([](std::string_view, std::string& error) {
+    error = "cannot write log.jsonl: No space left on device";
+    return false;
+  });
+  host = std::make_unique<HeadlessHost>(
+      HeadlessOptions{.script = "ab", .screensDir = {}, .log = &failing, .standardOutput = nullptr});
+  Machine m(*host, {}, &failing);
+  m.console().InitConsole();
+  int reads = 0;
+  try {
+    m.speaker().StartTone(1200);
+    m.keyboard().ReadKeyCode();
+    ++reads;
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.status, kToolOutputError);
+  }
+  EXPECT_EQ(reads, 0);
+  EXPECT_EQ(failing.error(), "cannot write log.jsonl: No space left on device");
+}
+
+TEST_F(HeadlessHostTest, KeepsOnlyTheEndOfTheProgramsOutput) {
+  ASSERT_EQ(Run("", [](Machine&) {}), 0);
+  const std::string block(1000, 'x');
+  for (int i = 0; i < 100; ++i) host->WriteStdout(block);
+  host->WriteStdout("^C\r\n");
+  const std::string& kept = host->standardOutputBytes();
+  EXPECT_EQ(kept.size(), HeadlessHost::kKeptOutputBytes);
+  EXPECT_EQ(kept.substr(kept.size() - 5), "x^C\r\n");
+  host->WriteStdout(std::string(2 * HeadlessHost::kKeptOutputBytes, 'y'));
+  EXPECT_EQ(host->standardOutputBytes(), std::string(HeadlessHost::kKeptOutputBytes, 'y'));
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's own allocator, whose header GCC does not ship.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+// The bytes the heap holds, from the allocator in use.
+std::size_t HeapBytesInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+#endif
+}
+
+// The whole program refusing a locator off the map `refusals` times, then the
+// window closed; the heap growth from start to end of the run.
+std::size_t HeapGrowthOverRefusals(const fs::path& dir, int refusals) {
+  std::string keys = " ";  // the title screen
+  for (int i = 0; i < refusals; ++i) keys += "AA00AA<Enter>";
+  keys += "<Close>";
+  HeadlessHost host({.script = keys, .screensDir = {}, .log = nullptr, .standardOutput = nullptr});
+  Machine machine(host, {.currentDirectory = dir.string()});
+  const std::size_t before = HeapBytesInUse();
+  EXPECT_EQ(RunProgram(machine), HeadlessHost::kWindowClosedStatus);
+  EXPECT_EQ(host.scriptLeft(), "");
+  const std::size_t after = HeapBytesInUse();
+  return after > before ? after - before : 0;
+}
+
+TEST_F(HeadlessHostTest, ItsMemoryStaysTheSameHoweverManyLocatorsAreRefused) {
+  scratch.Write("STATION.DAT", kSampleStation);
+  const std::size_t few = HeapGrowthOverRefusals(dir, 10);
+  const std::size_t many = HeapGrowthOverRefusals(dir, 10'000);
+  // Keeping each refusal's tones and pauses took about 190 bytes a refusal.
+  EXPECT_LT(many, few + 16 * 1024) << few << " bytes after 10 refusals, " << many << " after 10,000";
+}
+
+// The PNG is packed to the fewest bits its values need and decodes to the colours of
+// the palette; values the palette lacks are black.
+TEST(PngWriter, WritesThePaletteAtTheFewestBitsThatHoldTheValues) {
+  struct Case {
+    int colours;  // pixel values 0 .. colours-1 are used
+    std::size_t palette_size;
+    int bit_depth;
+  };
+  const ScratchDirectory scratch("png");
+  const fs::path file = scratch / "screen.png";
+  for (const Case c : {Case{2, 2, 1}, Case{3, 16, 2}, Case{4, 4, 2}, Case{16, 16, 4}, Case{17, 16, 8},
+                       Case{256, 256, 8}}) {
+    std::vector<std::uint32_t> palette(c.palette_size);
+    for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<std::uint32_t>(0x010203 * (i + 1)) & 0xFFFFFF;
+    const int width = 13;  // rows end inside a byte
+    const int height = 21;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height));
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 7 % c.colours);
+    std::string error;
+    ASSERT_TRUE(WritePng(PalettedImage{width, height, pixels, palette}, file, error)) << error;
+
+    std::ifstream in(file, std::ios::binary);
+    char header[26] = {};
+    in.read(header, sizeof header);
+    EXPECT_EQ(header[24], c.bit_depth) << c.colours << " colours";
+    EXPECT_EQ(header[25], PNG_COLOR_TYPE_PALETTE);
+    const PngImage png = ReadPng(file);
+    ASSERT_EQ(png.rgb.size(), pixels.size());
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      const std::uint32_t expected = pixels[i] < palette.size() ? palette[pixels[i]] : 0;
+      ASSERT_EQ(png.rgb[i], expected) << c.colours << " colours, pixel " << i;
+    }
   }
 }
 

@@ -1,12 +1,14 @@
 #include "platform/headless/headless_host.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <utility>
 
 #include "platform/headless/event_log.h"
+#include "platform/headless/output_file.h"
 #include "platform/headless/png_writer.h"
+#include "platform/headless/tool_status.h"
 #include "platform/keyboard.h"
 #include "platform/program_exit.h"
 #include "platform/video.h"
@@ -15,14 +17,22 @@ namespace korvalinde {
 namespace {
 
 bool WriteTextRows(const Video& video, const std::filesystem::path& file, std::string& error) {
-  std::ofstream out(file, std::ios::binary);
-  for (const std::string& row : video.TextRowsUtf8()) out << row << '\n';
-  out.close();
-  if (!out) {
-    error = "cannot write " + file.string();
-    return false;
+  std::string text;
+  for (const std::string& row : video.TextRowsUtf8()) {
+    text += row;
+    text += '\n';
   }
-  return true;
+  return WriteFileWhole(file, text, error);
+}
+
+bool WriteScreenPng(const Video& video, const std::filesystem::path& file, std::string& error) {
+  if (video.InTextMode()) return WritePng(video.Render(), file, error);
+  return WritePng(PalettedImage{video.width_px(), video.height_px(), video.pixels(), video.palette()}, file, error);
+}
+
+[[noreturn]] void EndWithOutputError(const std::string& error) {
+  std::fprintf(stderr, "korvalinde-replay: %s\n", error.c_str());
+  throw ProgramExit{kToolOutputError};
 }
 
 }  // namespace
@@ -42,11 +52,9 @@ HeadlessHost::HeadlessHost(HeadlessOptions options)
 
 void HeadlessHost::BeforeKeyRead(const Video& video) {
   ++key_reads_;
+  FlushLog();
   std::string error;
-  if (!WriteScreens(video, ScreenName(key_reads_), error)) {
-    std::fprintf(stderr, "korvalinde-replay: %s\n", error.c_str());
-    throw ProgramExit{kScreenWriteFailedStatus};
-  }
+  if (!WriteScreens(video, ScreenName(key_reads_), error)) EndWithOutputError(error);
 }
 
 void HeadlessHost::TakeItem() {
@@ -92,7 +100,7 @@ void HeadlessHost::TakeTimedItems(std::int64_t until_ms, bool inclusive, Keyboar
 }
 
 void HeadlessHost::Sleep(const Video& /*video*/, int pause_ms, Keyboard& keyboard) {
-  pauses_ms_.push_back(pause_ms);
+  ++pauses_;
   const std::int64_t end_ms = clock_ms_ + std::max(pause_ms, 0);
   TakeTimedItems(end_ms, false, keyboard);
   clock_ms_ = end_ms;
@@ -101,7 +109,7 @@ void HeadlessHost::Sleep(const Video& /*video*/, int pause_ms, Keyboard& keyboar
 void HeadlessHost::Poll(const Video& /*video*/, Keyboard& keyboard) { TakeTimedItems(clock_ms_, true, keyboard); }
 
 void HeadlessHost::StartTone(int tone_hz) {
-  tones_hz_.push_back(tone_hz);
+  ++tone_starts_;
   sounding_hz_ = tone_hz;
 }
 
@@ -111,10 +119,29 @@ void HeadlessHost::StopTone() {
 }
 
 void HeadlessHost::WriteStdout(std::string_view bytes) {
-  stdout_bytes_ += bytes;
+  KeepOutput(bytes);
+  // A log on standard output keeps its place before the program's output.
+  FlushLog();
   if (standard_output_ == nullptr) return;
-  std::fwrite(bytes.data(), 1, bytes.size(), standard_output_);
-  std::fflush(standard_output_);
+  errno = 0;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), standard_output_) != bytes.size() ||
+      std::fflush(standard_output_) != 0) {
+    EndWithOutputError(CannotWrite("standard output", errno != 0 ? errno : EIO));
+  }
+}
+
+void HeadlessHost::KeepOutput(std::string_view bytes) {
+  if (bytes.size() >= kKeptOutputBytes) {
+    stdout_tail_.assign(bytes.substr(bytes.size() - kKeptOutputBytes));
+    return;
+  }
+  const std::size_t room = kKeptOutputBytes - bytes.size();
+  if (stdout_tail_.size() > room) stdout_tail_.erase(0, stdout_tail_.size() - room);
+  stdout_tail_ += bytes;
+}
+
+void HeadlessHost::FlushLog() {
+  if (log_ != nullptr && !log_->Flush()) throw ProgramExit{kToolOutputError};
 }
 
 void HeadlessHost::WriteStderr(std::string_view bytes) {
@@ -129,7 +156,7 @@ bool HeadlessHost::WriteFinalScreens(const Video& video, std::string& error) {
 
 bool HeadlessHost::WriteScreens(const Video& video, const std::string& name, std::string& error) const {
   if (screens_dir_.empty()) return true;
-  if (!WritePng(video.Render(), screens_dir_ / (name + ".png"), error)) return false;
+  if (!WriteScreenPng(video, screens_dir_ / (name + ".png"), error)) return false;
   if (video.InTextMode()) return WriteTextRows(video, screens_dir_ / (name + ".txt"), error);
   return true;
 }

@@ -1,12 +1,14 @@
 #pragma once
 // The headless host: the emulated PC without window or sound, on a virtual clock.
 // Keys come from a key script; at every key read the screen can be written as a
-// numbered PNG (and, in text mode, as text). It keeps what it is shown for tests.
+// numbered PNG (and, in text mode, as text). Of what it is shown it keeps counts
+// and the last of the program's output, so that its memory stays the same however
+// long a run is; the event log has the rest.
 
 #include <cstdio>
 #include <cstdint>
+#include <cstddef>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,8 @@ class HeadlessHost : public Host {
   static constexpr int kKeysExhaustedStatus = kToolKeysExhausted;
   static constexpr int kWindowClosedStatus = 255;
   static constexpr int kScreenWriteFailedStatus = kToolOutputError;
+  // The end of the program's output that standardOutputBytes keeps.
+  static constexpr std::size_t kKeptOutputBytes = 4096;
 
   explicit HeadlessHost(HeadlessOptions options);
 
@@ -54,16 +58,20 @@ class HeadlessHost : public Host {
   // What the host was shown.
   int keyReads() const { return key_reads_; }
   std::int64_t clockMs() const { return clock_ms_; }
-  const std::vector<int>& tonesHz() const { return tones_hz_; }
-  int toneStops() const { return tone_stops_; }
+  std::int64_t toneStarts() const { return tone_starts_; }
+  std::int64_t toneStops() const { return tone_stops_; }
   int soundingHz() const { return sounding_hz_; }  // 0 when silent
-  const std::vector<int>& pausesMs() const { return pauses_ms_; }
-  const std::string& standardOutputBytes() const { return stdout_bytes_; }
+  std::int64_t pauses() const { return pauses_; }
+  // The last kKeptOutputBytes of the program's output.
+  const std::string& standardOutputBytes() const { return stdout_tail_; }
   std::string_view scriptLeft() const { return script_.rest(); }
 
  private:
   // Writes NAME.png, and NAME.txt in text mode, into the screens folder.
   bool WriteScreens(const Video& video, const std::string& name, std::string& error) const;
+  // Ends the run when the log can no longer be written; the replay tells why.
+  void FlushLog();
+  void KeepOutput(std::string_view bytes);
 
   // Takes the Break or Close at the head of the script if it falls before
   // `until_ms` (at `until_ms` too when `inclusive`), with the clock moved to it.
@@ -78,11 +86,11 @@ class HeadlessHost : public Host {
   std::FILE* standard_error_;
   int key_reads_ = 0;
   std::int64_t clock_ms_ = 0;
-  std::vector<int> tones_hz_;
-  int tone_stops_ = 0;
+  std::int64_t tone_starts_ = 0;
+  std::int64_t tone_stops_ = 0;
   int sounding_hz_ = 0;
-  std::vector<int> pauses_ms_;
-  std::string stdout_bytes_;
+  std::int64_t pauses_ = 0;
+  std::string stdout_tail_;
 };
 
 // "0001" for 1: the name of the screens of the n-th key read.

@@ -1,0 +1,119 @@
+#include "platform/headless/output_file.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <system_error>
+#include <utility>
+
+namespace korvalinde {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A name beside `file` that no other run and no earlier attempt uses.
+fs::path TemporaryName(const fs::path& file, int attempt) {
+  return file.parent_path() /
+         ("." + file.filename().string() + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp");
+}
+
+int OpenNewFile(const fs::path& file, fs::path& temporary) {
+  for (int attempt = 0;; ++attempt) {
+    temporary = TemporaryName(file, attempt);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST || attempt == 100) return fd;
+  }
+}
+
+// close() reports what a file system kept back until then (NFS, quotas).
+int CloseChecked(int fd) { return ::close(fd) == 0 || errno == EINTR ? 0 : errno; }
+
+}  // namespace
+
+std::string CannotWrite(const std::string& file, int error_number) {
+  return "cannot write " + file + ": " + std::generic_category().message(error_number);
+}
+
+int WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n >= 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      // A full pipe set non-blocking by the reader: wait until it drains.
+      pollfd ready{.fd = fd, .events = POLLOUT, .revents = 0};
+      ::poll(&ready, 1, -1);
+    } else if (errno != EINTR) {
+      return errno;
+    }
+  }
+  return 0;
+}
+
+bool WriteFileWhole(const fs::path& file, std::string_view bytes, std::string& error) {
+  fs::path temporary;
+  const int fd = OpenNewFile(file, temporary);
+  if (fd < 0) {
+    error = CannotWrite(file.string(), errno);
+    return false;
+  }
+  int failure = WriteAll(fd, bytes);
+  const int close_failure = CloseChecked(fd);
+  if (failure == 0) failure = close_failure;
+  if (failure == 0 && ::rename(temporary.c_str(), file.c_str()) != 0) failure = errno;
+  if (failure != 0) {
+    ::unlink(temporary.c_str());
+    error = CannotWrite(file.string(), failure);
+    return false;
+  }
+  return true;
+}
+
+ByteWriter FdWriter(int fd, std::string name) {
+  return [fd, name = std::move(name)](std::string_view bytes, std::string& error) {
+    const int failure = WriteAll(fd, bytes);
+    if (failure != 0) error = CannotWrite(name, failure);
+    return failure == 0;
+  };
+}
+
+LogFile::~LogFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool LogFile::Open(const fs::path& file, std::string& error) {
+  file_ = file;
+  fd_ = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd_ < 0) {
+    error = CannotWrite(file.string(), errno);
+    return false;
+  }
+  struct stat opened {};
+  if (::fstat(fd_, &opened) == 0 && S_ISREG(opened.st_mode)) regular_ = {opened.st_dev, opened.st_ino};
+  return true;
+}
+
+bool LogFile::Close(std::string& error) {
+  const int failure = fd_ < 0 ? 0 : CloseChecked(fd_);
+  fd_ = -1;
+  if (failure != 0) error = CannotWrite(file_.string(), failure);
+  return failure == 0;
+}
+
+void LogFile::Discard() {
+  std::string ignored;
+  Close(ignored);
+  struct stat named {};
+  if (regular_ && ::stat(file_.c_str(), &named) == 0 && regular_->first == named.st_dev &&
+      regular_->second == named.st_ino) {
+    ::unlink(file_.c_str());
+  }
+  regular_.reset();
+}
+
+}  // namespace korvalinde

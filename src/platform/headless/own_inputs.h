@@ -1,0 +1,25 @@
+#pragma once
+// The files a replay reads. None of its outputs may name one of them: a log or a
+// screens folder given as the station file would destroy it before it is read.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvalinde {
+
+struct OwnInput {
+  std::string what;  // "the station file", "the key file"
+  std::filesystem::path file;
+};
+
+// Every file of the current folder the program may read as its station file (its
+// name in any case), and `keys_file` unless empty.
+std::vector<OwnInput> OwnInputs(const std::filesystem::path& keys_file);
+
+// The input that `output` names (the same file by device and inode, through any
+// link), if any.
+std::optional<OwnInput> InputNamedBy(const std::filesystem::path& output, const std::vector<OwnInput>& inputs);
+
+}  // namespace korvalinde
