@@ -24,14 +24,16 @@ void AskQuestion(Graphics& graphics, const DisplayProfile& profile, std::string_
   graphics.OutTextXY(PanelXRounded(405, profile), PanelY(156, profile), question);
 }
 
-// Blanks the panel from design point (403, 60), x rounded, to the bottom-right corner,
-// and leaves the whole screen as the viewport. The map left of it keeps its paths.
+}  // namespace
+
 void BlankPanelArea(Graphics& graphics, const ProgramState& state) {
   graphics.SetViewPort(PanelXRounded(403, state.profile), PanelY(60, state.profile), state.largestColumn,
                        state.largestRow, false);
   graphics.ClearViewPort();
   graphics.SetViewPort(0, 0, state.largestColumn, state.largestRow, false);
 }
+
+namespace {
 
 void StartUp(Machine& machine, ProgramState& state) {
   Console& console = machine.console();
@@ -45,6 +47,8 @@ void StartUp(Machine& machine, ProgramState& state) {
   machine.keyboard().Poll();
 }
 
+}  // namespace
+
 void OpenMap(Machine& machine, ProgramState& state) {
   Graphics& graphics = machine.graphics();
   // Autodetect on every map cycle; the result is deliberately not checked: a failed
@@ -56,6 +60,8 @@ void OpenMap(Machine& machine, ProgramState& state) {
   state.largestRow = graphics.GetMaxY();
   DrawMap(graphics);
 }
+
+namespace {
 
 // One pass of the contact loop; returns the answer to "more locators?".
 char RunContact(Machine& machine, ProgramState& state) {

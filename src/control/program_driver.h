@@ -4,6 +4,7 @@
 
 namespace korvalinde {
 
+class Graphics;
 class Machine;
 
 // The records of one run, owned by the driver.
@@ -21,6 +22,14 @@ struct ProgramState {
 
 // Runs the whole program on `machine`; returns its exit status.
 int RunProgram(Machine& machine);
+
+// The start of a map cycle: graphics opened with autodetection, the adapter's
+// display profile applied, the screen's largest column and row noted, the map drawn.
+void OpenMap(Machine& machine, ProgramState& state);
+
+// Blanks the panel from design point (403, 60), x rounded, to the bottom-right corner,
+// and leaves the whole screen as the viewport. The map left of it keeps its paths.
+void BlankPanelArea(Graphics& graphics, const ProgramState& state);
 
 // Reads key codes until one upper-cases to J or N; returns 'J' or 'N'.
 char ReadAnswerKey(Machine& machine);

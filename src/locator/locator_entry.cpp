@@ -43,8 +43,8 @@ void SetAndClearArea(Graphics& graphics, const DisplayProfile& profile, const De
   graphics.ClearViewPort();
 }
 
-// The field letters and the subsquare letters are upper-cased; the square digits
-// are taken as typed, so a letter typed there stays as it is.
+}  // namespace
+
 TargetStation TargetFromText(std::string_view entered) {
   TargetStation target;
   for (std::size_t i = 0; i < target.locator.size() && i < entered.size(); ++i) {
@@ -57,14 +57,14 @@ TargetStation TargetFromText(std::string_view entered) {
   return target;
 }
 
-// The map's extent in the GeoPoint convention, where the West longitudes lie just
-// below 360; every bound is strict, so the zero meridian itself is off the map.
 bool IsOnMap(GeoPoint position) {
   const double lon = position.longitude;
   const double lat = position.latitude;
   const bool lonInside = (lon > 360.0 + mapWestLon && lon < 360.0) || (lon > 0.0 && lon < mapEastLon);
   return lonInside && lat > mapSouthLat && lat < mapNorthLat;
 }
+
+namespace {
 
 void SoundWarning(Speaker& speaker) {
   for (int i = 0; i < kWarningTones; ++i) {

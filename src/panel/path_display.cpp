@@ -38,10 +38,15 @@ void DrawResultTexts(Graphics& graphics, const PathResult& path, const DisplayPr
 // with the earlier ones until the map is drawn again.
 void ShowPath(Graphics& graphics, const PathResult& path, const HomeStation& home,
               const TargetStation& target, const DisplayProfile& profile) {
-  const MapPixel from = ProjectToMap(home.position, profile.mapScaleX, profile.mapScaleY);
-  const MapPixel to = ProjectToMap(target.position, profile.mapScaleX, profile.mapScaleY);
   ResetToScreenViewport(graphics, profile);
   DrawResultTexts(graphics, path, profile);
+  DrawPathOnMap(graphics, home, target, profile);
+}
+
+void DrawPathOnMap(Graphics& graphics, const HomeStation& home, const TargetStation& target,
+                   const DisplayProfile& profile) {
+  const MapPixel from = ProjectToMap(home.position, profile.mapScaleX, profile.mapScaleY);
+  const MapPixel to = ProjectToMap(target.position, profile.mapScaleX, profile.mapScaleY);
   graphics.SetLineStyle(SOLID_LINE, 0, 1);
   graphics.SetColor(15);
   graphics.Line(from.x, from.y, to.x, to.y);

@@ -9,4 +9,9 @@ class Graphics;
 void ShowPath(Graphics& graphics, const PathResult& path, const HomeStation& home,
               const TargetStation& target, const DisplayProfile& profile);
 
+// The map half of ShowPath: the white line from the own station to the target and
+// the ring at the target, with the screen as viewport.
+void DrawPathOnMap(Graphics& graphics, const HomeStation& home, const TargetStation& target,
+                   const DisplayProfile& profile);
+
 }  // namespace korvalinde

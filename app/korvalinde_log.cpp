@@ -1,0 +1,294 @@
+// korvalinde-log: an ADIF log on the map. Every contact's locator goes through the
+// program's own conversion and path computation; the map is drawn on the emulated
+// PC by the program's own operations and written as a PNG; the table lists every
+// record, with the reason where one is not on the map.
+
+#include <CLI/CLI.hpp>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "log/contact.h"
+#include "log/log_map.h"
+#include "log/log_reader.h"
+#include "log/log_table.h"
+#include "platform/graphics.h"
+#include "platform/headless/headless_host.h"
+#include "platform/headless/png_writer.h"
+#include "platform/machine.h"
+#include "platform/program_exit.h"
+#include "station/station_reader.h"
+
+namespace {
+
+using namespace korvalinde;
+
+constexpr int kInputStatus = 2;    // the log or the station cannot be read or used
+constexpr int kUsageStatus = 64;   // the options are wrong
+constexpr int kOutputStatus = 74;  // the table or the picture cannot be written
+
+constexpr std::size_t kChunkBytes = 64 * 1024;
+constexpr std::string_view kStationFileName = "STATION.DAT";
+
+// The adapters with a layout of their own.
+const std::map<std::string, int> kAdapters = {
+    {"cga", CGA},         {"mcga", MCGA},         {"ega", EGA},       {"ega64", EGA64}, {"egamono", EGAMono},
+    {"herc", HercMono},   {"att400", ATT400},     {"vga", VGA},       {"pc3270", PC3270},
+};
+
+const std::map<std::string, TableFormat> kFormats = {
+    {"text", TableFormat::kText}, {"csv", TableFormat::kCsv}, {"json", TableFormat::kJson}};
+
+struct Options {
+  std::string log;
+  std::string station;
+  std::string adapter = "vga";
+  std::string png;
+  std::string table = "-";
+  std::string format = "text";
+};
+
+// Ends the command with one line on standard error.
+struct Failure {
+  int status;
+  std::string message;
+};
+
+std::string ErrnoText(int error) { return std::error_code(error, std::generic_category()).message(); }
+
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// A file read once from start to end in chunks; its identity is kept so that no
+// output goes into it.
+class InputFile {
+ public:
+  InputFile(const std::string& path, std::string_view what) : path_(path), what_(what) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) Fail(errno);
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) Fail(errno);
+    if (S_ISDIR(info.st_mode)) Fail(EISDIR);
+    identity_ = {info.st_dev, info.st_ino};
+  }
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  ~InputFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  // Hands every chunk to `take`; stops early when it returns false.
+  void ReadAll(const std::function<bool(std::string_view)>& take) {
+    std::array<char, kChunkBytes> buffer{};
+    for (;;) {
+      const ssize_t n = ::read(fd_, buffer.data(), buffer.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) Fail(errno);
+      if (n == 0 || !take(std::string_view(buffer.data(), static_cast<std::size_t>(n)))) return;
+    }
+  }
+
+  FileIdentity identity() const { return identity_; }
+
+ private:
+  [[noreturn]] void Fail(int error) const {
+    throw Failure{kInputStatus, "cannot read " + std::string(what_) + " " + path_ + ": " + ErrnoText(error)};
+  }
+
+  std::string path_;
+  std::string_view what_;
+  int fd_ = -1;
+  FileIdentity identity_;
+};
+
+struct ReadLog {
+  std::vector<LogContact> contacts;
+  LogStation station;
+  FileIdentity identity;
+};
+
+ReadLog ReadLogFile(const std::string& path) {
+  ReadLog log;
+  InputFile file(path, "the log");
+  LogReader reader([&](LogRecord record) {
+    log.station.Take(record);
+    log.contacts.push_back(ContactFromRecord(record));
+  });
+  file.ReadAll([&](std::string_view bytes) {
+    reader.Feed(bytes);
+    return true;
+  });
+  reader.Finish();
+  if (const std::string reason = reader.NotAdifReason(); !reason.empty()) {
+    throw Failure{kInputStatus, path + " is not an ADIF log: " + reason};
+  }
+  log.identity = file.identity();
+  return log;
+}
+
+HomeStation ReadStation(const std::string& path, FileIdentity& identity) {
+  InputFile file(path, "the station file");
+  StationReader reader;
+  file.ReadAll([&](std::string_view bytes) { return reader.Feed(bytes); });
+  identity = file.identity();
+  return reader.Finish();
+}
+
+// As the program looks for it: the exact name first, else the first name in byte
+// order that matches it in another case.
+std::string StationFileInCurrentDirectory() {
+  std::error_code error;
+  if (std::filesystem::exists(kStationFileName, error)) return std::string(kStationFileName);
+  std::optional<std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
+    const std::string name = entry.path().filename().string();
+    const bool same = name.size() == kStationFileName.size() &&
+                      std::equal(name.begin(), name.end(), kStationFileName.begin(), [](char a, char b) {
+                        return std::toupper(static_cast<unsigned char>(a)) == b;
+                      });
+    if (same && (!found || name < *found)) found = name;
+  }
+  return found.value_or(std::string(kStationFileName));
+}
+
+// --station, else the log's own MY_ fields, else STATION.DAT here.
+HomeStation OwnStation(const Options& options, const ReadLog& log, std::optional<FileIdentity>& identity) {
+  FileIdentity station_identity;
+  if (!options.station.empty()) {
+    const HomeStation home = ReadStation(options.station, station_identity);
+    identity = station_identity;
+    return home;
+  }
+  if (!log.station.problem().empty()) {
+    throw Failure{kInputStatus, options.log + ": " + log.station.problem() + "; name the own station with --station"};
+  }
+  if (log.station.station()) return *log.station.station();
+  const HomeStation home = ReadStation(StationFileInCurrentDirectory(), station_identity);
+  identity = station_identity;
+  return home;
+}
+
+std::optional<FileIdentity> IdentityOfPath(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return FileIdentity{info.st_dev, info.st_ino};
+}
+
+std::optional<FileIdentity> IdentityOfStandardOutput() {
+  struct stat info {};
+  if (::fstat(STDOUT_FILENO, &info) != 0) return std::nullopt;
+  return FileIdentity{info.st_dev, info.st_ino};
+}
+
+// Neither output may land in the log, the station file or the other output.
+void RefuseOutputsOverInputs(const Options& options, const FileIdentity& log,
+                             const std::optional<FileIdentity>& station) {
+  const auto check = [&](std::string_view option, const std::optional<FileIdentity>& output) {
+    if (!output) return;
+    if (*output == log) throw Failure{kUsageStatus, std::string(option) + " names the log " + options.log + "; it is only read"};
+    if (station && *output == *station) {
+      throw Failure{kUsageStatus, std::string(option) + " names the station file; it is only read"};
+    }
+  };
+  const std::optional<FileIdentity> png = options.png.empty() ? std::nullopt : IdentityOfPath(options.png);
+  const std::optional<FileIdentity> table =
+      options.table == "-" ? IdentityOfStandardOutput() : IdentityOfPath(options.table);
+  check("--png", png);
+  check(options.table == "-" ? "standard output" : "--table", table);
+  if (!options.png.empty() && (options.png == options.table || (png && table && *png == *table))) {
+    throw Failure{kUsageStatus, "--png and --table name the same file"};
+  }
+}
+
+void WriteTableOut(const Options& options, const HomeStation& home, const std::vector<LogContact>& contacts) {
+  const TableFormat format = kFormats.at(options.format);
+  if (options.table == "-") {
+    WriteTable(std::cout, format, home, contacts);
+    std::cout.flush();
+    if (!std::cout) throw Failure{kOutputStatus, "cannot write the table to standard output"};
+    return;
+  }
+  std::ofstream out(options.table, std::ios::binary | std::ios::trunc);
+  if (!out) throw Failure{kOutputStatus, "cannot write the table " + options.table + ": " + ErrnoText(errno)};
+  WriteTable(out, format, home, contacts);
+  out.close();
+  if (!out) throw Failure{kOutputStatus, "cannot write the table " + options.table};
+}
+
+void WriteMapPicture(const Options& options, const HomeStation& home, const std::vector<LogContact>& contacts) {
+  HeadlessOptions host_options;
+  host_options.standardOutput = nullptr;
+  HeadlessHost host(host_options);
+  MachineConfig config;
+  config.adapter = kAdapters.at(options.adapter);
+  Machine machine(host, config);
+  try {
+    DrawLogMap(machine, home, contacts);
+  } catch (const ProgramExit& exit) {
+    throw Failure{kOutputStatus, "the map could not be drawn (status " + std::to_string(exit.status) + ")"};
+  }
+  std::string error;
+  if (!WritePng(machine.video().Render(), options.png, error)) throw Failure{kOutputStatus, error};
+}
+
+int Run(const Options& options) {
+  ReadLog log = ReadLogFile(options.log);
+  std::optional<FileIdentity> station_identity;
+  const HomeStation home = OwnStation(options, log, station_identity);
+  RefuseOutputsOverInputs(options, log.identity, station_identity);
+  ComputePaths(log.contacts, home);
+  if (!options.png.empty()) WriteMapPicture(options, home, log.contacts);
+  WriteTableOut(options, home, log.contacts);
+  return 0;
+}
+
+template <typename Map>
+std::vector<std::string> NamesOf(const Map& map) {
+  std::vector<std::string> names;
+  for (const auto& entry : map) names.push_back(entry.first);
+  return names;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  CLI::App app{"An ADIF log (.adi or .adx) on the KORVALINDE map: every contact's path, distance and "
+               "bearing as the program computes them."};
+  app.add_option("LOG", options.log, "the ADIF log, .adi or .adx")->required();
+  app.add_option("--station", options.station, "STATION.DAT to take the own station from");
+  app.add_option("--adapter", options.adapter, "graphics adapter of the emulated PC")
+      ->check(CLI::IsMember(NamesOf(kAdapters)));
+  app.add_option("--png", options.png, "write the map with every path as this PNG");
+  app.add_option("--table", options.table, "write the table here, - for standard output (the default)");
+  app.add_option("--format", options.format, "the table as text, csv or json")
+      ->check(CLI::IsMember(NamesOf(kFormats)));
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    return app.exit(error) == 0 ? 0 : kUsageStatus;
+  }
+  try {
+    return Run(options);
+  } catch (const Failure& failure) {
+    std::cerr << "korvalinde-log: " << failure.message << '\n';
+    return failure.status;
+  }
+}

@@ -1,0 +1,212 @@
+#include "log/adi_reader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace korvalinde {
+namespace {
+
+// Lengths beyond this are taken as this: no file reaches it, so the field simply
+// runs past the end.
+constexpr std::uint64_t kLengthCeiling = 1'000'000'000'000'000ULL;
+
+// What a problem quotes of a tag.
+constexpr std::size_t kQuotedTagBytes = 40;
+
+// Printable ASCII but for the characters that delimit tags or that ADIF keeps out
+// of field names.
+bool IsNameChar(char c) {
+  return c > ' ' && c < 127 && c != ',' && c != ':' && c != '<' && c != '>' && c != '{' && c != '}';
+}
+
+bool IsName(std::string_view name) {
+  return !name.empty() && std::all_of(name.begin(), name.end(), IsNameChar);
+}
+
+bool IsMarker(std::string_view name, std::string_view marker) {
+  if (name.size() != marker.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = (name[i] >= 'a' && name[i] <= 'z') ? static_cast<char>(name[i] - 'a' + 'A') : name[i];
+    if (c != marker[i]) return false;
+  }
+  return true;
+}
+
+// Digits only, at least one.
+bool ParseLength(std::string_view text, std::uint64_t& length) {
+  if (text.empty()) return false;
+  length = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    length = std::min(kLengthCeiling, length * 10 + static_cast<std::uint64_t>(c - '0'));
+  }
+  return true;
+}
+
+std::string Quoted(std::string_view tag) {
+  std::string text = "<" + std::string(tag.substr(0, kQuotedTagBytes));
+  if (tag.size() > kQuotedTagBytes) text += "...";
+  return text;
+}
+
+}  // namespace
+
+AdiReader::AdiReader(RecordSink sink) : sink_(std::move(sink)) {}
+
+void AdiReader::Feed(std::string_view bytes) {
+  while (!bytes.empty()) {
+    switch (state_) {
+      case State::kText: TakeText(bytes); break;
+      case State::kTag: TakeTag(bytes); break;
+      case State::kData: TakeData(bytes); break;
+    }
+  }
+}
+
+void AdiReader::TakeText(std::string_view& bytes) {
+  const void* found = std::memchr(bytes.data(), '<', bytes.size());
+  if (found == nullptr) {
+    bytes = {};
+    return;
+  }
+  const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
+  bytes.remove_prefix(at + 1);
+  tag_.clear();
+  state_ = State::kTag;
+}
+
+void AdiReader::TakeTag(std::string_view& bytes) {
+  while (!bytes.empty()) {
+    const char c = bytes.front();
+    bytes.remove_prefix(1);
+    if (c == '>') {
+      EndTag();
+      return;
+    }
+    if (c == '<') {
+      AbandonTag("is not closed by '>'");
+      tag_.clear();
+      return;  // still in a tag: the new one
+    }
+    if (tag_.size() == kMaxTagBytes) {
+      AbandonTag("is too long for a tag");
+      state_ = State::kText;
+      return;
+    }
+    tag_.push_back(c);
+  }
+}
+
+void AdiReader::TakeData(std::string_view& bytes) {
+  const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(data_left_, bytes.size()));
+  collector_.Append(pending_, bytes.substr(0, n));
+  bytes.remove_prefix(n);
+  data_left_ -= n;
+  if (data_left_ == 0) EndField();
+}
+
+// <NAME>, <NAME:LENGTH> or <NAME:LENGTH:TYPE>; the type is not needed.
+void AdiReader::EndTag() {
+  state_ = State::kText;
+  const std::string_view tag = tag_;
+  const std::size_t colon = tag.find(':');
+  const std::string_view name = tag.substr(0, colon);
+  if (!IsName(name)) return;  // a '<' in text, not a tag
+
+  if (IsMarker(name, "EOH")) {
+    EndHeader();
+    return;
+  }
+  if (IsMarker(name, "EOR")) {
+    EndRecord();
+    return;
+  }
+  if (colon == std::string_view::npos) {
+    MarkPending(name, "malformed field " + Quoted(tag) + ">: no length");
+    return;
+  }
+  const std::string_view rest = tag.substr(colon + 1);
+  std::uint64_t length = 0;
+  if (!ParseLength(rest.substr(0, rest.find(':')), length)) {
+    MarkPending(name, "malformed field " + Quoted(tag) + ">: the length is not a number");
+    return;
+  }
+  StartField(name, length);
+}
+
+// A tag cut short by another '<', by its length or by the end of the file; it
+// marks the record only when it began like a field.
+void AdiReader::AbandonTag(std::string_view why) {
+  const std::size_t colon = tag_.find(':');
+  if (colon == std::string::npos) return;
+  const std::string_view name = std::string_view(tag_).substr(0, colon);
+  if (!IsName(name)) return;
+  MarkPending(name, "malformed field: " + Quoted(tag_) + " " + std::string(why));
+}
+
+void AdiReader::StartField(std::string_view name, std::uint64_t length) {
+  saw_adif_ = true;
+  pending_has_tags_ = true;
+  const LogField field = LogFieldNamed(name);
+  if (field != LogField::kNone) pending_has_kept_ = true;
+  field_name_ = name;
+  field_length_ = length;
+  collector_.Start(field, field_name_);
+  data_left_ = length;
+  if (data_left_ == 0) {
+    EndField();
+  } else {
+    state_ = State::kData;
+  }
+}
+
+void AdiReader::EndField() {
+  collector_.End(pending_);
+  state_ = State::kText;
+}
+
+// The header's fields, and its faults, are of no use here.
+void AdiReader::EndHeader() {
+  saw_adif_ = true;
+  ClearPending();
+}
+
+void AdiReader::EndRecord() {
+  saw_adif_ = true;
+  if (pending_has_tags_) EmitPending();
+  ClearPending();
+}
+
+void AdiReader::EmitPending() {
+  pending_.number = ++records_;
+  sink_(std::move(pending_));
+}
+
+void AdiReader::ClearPending() {
+  pending_ = LogRecord{};
+  pending_has_kept_ = false;
+  pending_has_tags_ = false;
+}
+
+void AdiReader::MarkPending(std::string_view name, std::string problem) {
+  pending_has_tags_ = true;
+  if (LogFieldNamed(name) != LogField::kNone) pending_has_kept_ = true;
+  NoteProblem(pending_, std::move(problem));
+}
+
+void AdiReader::Finish() {
+  if (state_ == State::kData) {
+    NoteProblem(pending_, "field " + field_name_ + " runs past the end of the file (" +
+                              std::to_string(field_length_ - data_left_) + " of " +
+                              std::to_string(field_length_) + " bytes)");
+    EndField();
+  } else if (state_ == State::kTag) {
+    AbandonTag("is cut off by the end of the file");
+    state_ = State::kText;
+  }
+  if (pending_has_kept_ && saw_adif_) EmitPending();
+  ClearPending();
+}
+
+}  // namespace korvalinde

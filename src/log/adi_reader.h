@@ -1,0 +1,63 @@
+#pragma once
+// The tagged ADIF format (.adi), read from a byte stream fed in pieces of any size.
+// An optional header runs up to <EOH>; each record ends with <EOR>; a field is
+// <NAME:LENGTH[:TYPE]> followed by LENGTH bytes of data. Names are read in any case;
+// whatever stands between tags is ignored. Only the kept fields of a record are
+// held, each up to kMaxFieldBytes, so the memory a record takes has a bound
+// whatever the file holds.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "log/log_record.h"
+
+namespace korvalinde {
+
+class AdiReader {
+ public:
+  explicit AdiReader(RecordSink sink);
+
+  void Feed(std::string_view bytes);
+
+  // At the end of the stream. A last record without <EOR> is taken when it holds a
+  // kept field; a field or tag that the end cuts off marks it.
+  void Finish();
+
+  // Whether the stream held anything of ADIF: a well-formed field, <EOH> or <EOR>.
+  bool sawAdif() const { return saw_adif_; }
+
+  // A tag longer than this is no tag but text.
+  static constexpr std::size_t kMaxTagBytes = 256;
+
+ private:
+  enum class State { kText, kTag, kData };
+
+  void TakeText(std::string_view& bytes);
+  void TakeTag(std::string_view& bytes);
+  void TakeData(std::string_view& bytes);
+  void EndTag();
+  void AbandonTag(std::string_view why);
+  void StartField(std::string_view name, std::uint64_t length);
+  void EndField();
+  void EndHeader();
+  void EndRecord();
+  void EmitPending();
+  void ClearPending();
+  void MarkPending(std::string_view name, std::string problem);
+
+  RecordSink sink_;
+  State state_ = State::kText;
+  std::string tag_;  // the bytes after '<' so far
+  std::string field_name_;
+  std::uint64_t field_length_ = 0;
+  std::uint64_t data_left_ = 0;
+  FieldCollector collector_;
+  LogRecord pending_;
+  bool pending_has_kept_ = false;
+  bool pending_has_tags_ = false;
+  std::uint64_t records_ = 0;
+  bool saw_adif_ = false;
+};
+
+}  // namespace korvalinde

@@ -1,0 +1,161 @@
+#include "log/adx_reader.h"
+
+#include <expat.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace korvalinde {
+namespace {
+
+// Expat is fed no more than this at a time, so that a stretch without callbacks is
+// noticed before it grows far past the bound.
+constexpr std::size_t kSliceBytes = 64 * 1024;
+
+bool SameName(std::string_view name, std::string_view upper) {
+  if (name.size() != upper.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = (name[i] >= 'a' && name[i] <= 'z') ? static_cast<char>(name[i] - 'a' + 'A') : name[i];
+    if (c != upper[i]) return false;
+  }
+  return true;
+}
+
+// Depths of the elements: 1 <ADX>, 2 <RECORDS>, 3 <RECORD>, 4 a field.
+constexpr int kRootDepth = 1;
+constexpr int kSectionDepth = 2;
+constexpr int kRecordDepth = 3;
+constexpr int kFieldDepth = 4;
+
+}  // namespace
+
+struct AdxCallbacks {
+  static AdxReader& Reader(void* data) { return *static_cast<AdxReader*>(data); }
+  static void Start(void* data, const XML_Char* name, const XML_Char**) {
+    AdxReader& reader = Reader(data);
+    reader.progress_ = true;
+    reader.StartElement(name);
+  }
+  static void End(void* data, const XML_Char*) {
+    AdxReader& reader = Reader(data);
+    reader.progress_ = true;
+    reader.EndElement();
+  }
+  static void Characters(void* data, const XML_Char* text, int length) {
+    AdxReader& reader = Reader(data);
+    reader.progress_ = true;
+    reader.Text(std::string_view(text, static_cast<std::size_t>(length)));
+  }
+  static void Other(void* data, const XML_Char*, const XML_Char*) { Reader(data).progress_ = true; }
+  static void Comment(void* data, const XML_Char*) { Reader(data).progress_ = true; }
+  // ADX has no document type; one would bring entity declarations with it.
+  static void Doctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+    Reader(data).Stop("a document type declaration is not read");
+  }
+};
+
+AdxReader::AdxReader(RecordSink sink) : sink_(std::move(sink)), parser_(XML_ParserCreate("UTF-8")) {
+  XML_SetUserData(parser_, this);
+  XML_SetElementHandler(parser_, AdxCallbacks::Start, AdxCallbacks::End);
+  XML_SetCharacterDataHandler(parser_, AdxCallbacks::Characters);
+  XML_SetProcessingInstructionHandler(parser_, AdxCallbacks::Other);
+  XML_SetCommentHandler(parser_, AdxCallbacks::Comment);
+  XML_SetStartDoctypeDeclHandler(parser_, AdxCallbacks::Doctype);
+}
+
+AdxReader::~AdxReader() { XML_ParserFree(parser_); }
+
+void AdxReader::Feed(std::string_view bytes) {
+  while (!bytes.empty() && !stopped_) {
+    const std::string_view slice = bytes.substr(0, kSliceBytes);
+    bytes.remove_prefix(slice.size());
+    FeedSlice(slice, false);
+  }
+}
+
+void AdxReader::Finish() {
+  if (!stopped_) FeedSlice({}, true);
+  stopped_ = true;
+}
+
+void AdxReader::FeedSlice(std::string_view slice, bool last) {
+  progress_ = false;
+  if (XML_Parse(parser_, slice.data(), static_cast<int>(slice.size()), last ? XML_TRUE : XML_FALSE) !=
+      XML_STATUS_OK) {
+    ReportXmlError();
+    return;
+  }
+  silent_bytes_ = progress_ ? 0 : silent_bytes_ + slice.size();
+  if (silent_bytes_ > kMaxSilentBytes) {
+    stop_problem_ = "an XML item longer than " + std::to_string(kMaxSilentBytes) + " bytes";
+    ReportXmlError();
+  }
+}
+
+void AdxReader::StartElement(std::string_view name) {
+  ++depth_;
+  if (depth_ == kRootDepth) {
+    if (!SameName(name, "ADX")) {
+      failure_ = "its root element is <" + std::string(name.substr(0, 40)) + ">, not <ADX>";
+      Stop({});
+      return;
+    }
+    saw_root_ = true;
+  } else if (depth_ == kSectionDepth) {
+    in_records_ = SameName(name, "RECORDS");
+  } else if (depth_ == kRecordDepth && in_records_) {
+    in_record_ = SameName(name, "RECORD");
+    pending_ = LogRecord{};
+  } else if (depth_ == kFieldDepth && in_record_) {
+    collector_.Start(LogFieldNamed(name), std::string(name.substr(0, 40)));
+  } else if (depth_ > kFieldDepth && in_record_ && collector_.active()) {
+    NoteProblem(pending_, "malformed field: " + collector_.name() + " holds an element");
+  }
+}
+
+void AdxReader::EndElement() {
+  if (depth_ == kFieldDepth && in_record_) {
+    collector_.End(pending_);
+  } else if (depth_ == kRecordDepth && in_record_) {
+    in_record_ = false;
+    pending_.number = ++records_;
+    sink_(std::move(pending_));
+    pending_ = LogRecord{};
+  } else if (depth_ == kSectionDepth) {
+    in_records_ = false;
+  }
+  --depth_;
+}
+
+void AdxReader::Text(std::string_view text) {
+  if (depth_ == kFieldDepth && in_record_) collector_.Append(pending_, text);
+}
+
+void AdxReader::Stop(std::string problem) {
+  stop_problem_ = std::move(problem);
+  XML_StopParser(parser_, XML_FALSE);
+}
+
+// What was read stays; the record in progress, or an entry of its own, says where
+// the reading ended.
+void AdxReader::ReportXmlError() {
+  stopped_ = true;
+  const auto line = XML_GetCurrentLineNumber(parser_);
+  if (!saw_root_) {
+    if (failure_.empty()) {
+      failure_ = stop_problem_.empty() ? std::string(XML_ErrorString(XML_GetErrorCode(parser_))) : stop_problem_;
+      failure_ += " at line " + std::to_string(line);
+    }
+    return;
+  }
+  std::string why = stop_problem_.empty() ? XML_ErrorString(XML_GetErrorCode(parser_)) : stop_problem_;
+  if (!in_record_) pending_ = LogRecord{};
+  pending_.problem.clear();
+  NoteProblem(pending_, "XML: " + why + " at line " + std::to_string(line) + "; the rest is not read");
+  pending_.number = ++records_;
+  sink_(std::move(pending_));
+  pending_ = LogRecord{};
+  in_record_ = false;
+}
+
+}  // namespace korvalinde

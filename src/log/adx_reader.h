@@ -1,0 +1,65 @@
+#pragma once
+// The XML form of ADIF (.adx), read with expat from a byte stream fed in pieces of
+// any size: <ADX> holds an optional <HEADER> and <RECORDS>, each <RECORD> holds one
+// element per field. Element names are read in any case. As with the tagged form,
+// only the kept fields are held, each up to kMaxFieldBytes; a stretch of the
+// stream without a single complete XML item stops the reading once it passes
+// kMaxSilentBytes, so that expat's own buffer stays bounded too.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "log/log_record.h"
+
+struct XML_ParserStruct;
+
+namespace korvalinde {
+
+class AdxReader {
+ public:
+  explicit AdxReader(RecordSink sink);
+  ~AdxReader();
+  AdxReader(const AdxReader&) = delete;
+  AdxReader& operator=(const AdxReader&) = delete;
+
+  void Feed(std::string_view bytes);
+
+  // At the end of the stream. The XML must be complete: a document that breaks off
+  // or breaks a rule ends the reading there, with one more entry saying where.
+  void Finish();
+
+  // Whether the document's root element is <ADX>.
+  bool sawAdif() const { return saw_root_; }
+  // Why the stream is no ADX document, when it is not.
+  const std::string& failure() const { return failure_; }
+
+  static constexpr std::size_t kMaxSilentBytes = 1 << 20;
+
+ private:
+  friend struct AdxCallbacks;
+
+  void StartElement(std::string_view name);
+  void EndElement();
+  void Text(std::string_view text);
+  void Stop(std::string problem);
+  void ReportXmlError();
+  void FeedSlice(std::string_view slice, bool last);
+
+  RecordSink sink_;
+  XML_ParserStruct* parser_;
+  int depth_ = 0;
+  bool saw_root_ = false;
+  bool in_records_ = false;
+  bool in_record_ = false;
+  bool stopped_ = false;
+  bool progress_ = false;  // a callback came since the last check
+  std::size_t silent_bytes_ = 0;
+  std::string stop_problem_;
+  FieldCollector collector_;
+  LogRecord pending_;
+  std::uint64_t records_ = 0;
+  std::string failure_;
+};
+
+}  // namespace korvalinde

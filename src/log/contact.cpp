@@ -1,0 +1,212 @@
+#include "log/contact.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "geometry/path.h"
+#include "locator/locator_entry.h"
+
+namespace korvalinde {
+namespace {
+
+// The subsquare that completes a four-character square.
+constexpr std::string_view kSquareCompletion = "LL";
+
+// What a problem quotes of a value.
+constexpr std::size_t kQuotedBytes = 16;
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string Quoted(std::string_view value) {
+  std::string text = "\"" + std::string(value.substr(0, kQuotedBytes));
+  if (value.size() > kQuotedBytes) text += "...";
+  return text + "\"";
+}
+
+// Field letters A-R, square digits 0-9, subsquare letters A-X, extended square
+// digits 0-9, in pairs.
+bool IsLocatorChar(char c, std::size_t position) {
+  switch (position / 2) {
+    case 0: return Upper(c) >= 'A' && Upper(c) <= 'R';
+    case 2: return Upper(c) >= 'A' && Upper(c) <= 'X';
+    default: return c >= '0' && c <= '9';
+  }
+}
+
+bool IsLocator(std::string_view value) {
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (!IsLocatorChar(value[i], i)) return false;
+  }
+  return true;
+}
+
+// West longitudes held as 360 - W, as the program holds them.
+double EastToGeoLongitude(double east) { return east < 0 ? 360 + east : east; }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Between `least` and `most` digits from the front of `text`, as a number.
+bool TakeDigits(std::string_view& text, std::size_t least, std::size_t most, double& value) {
+  std::size_t n = 0;
+  value = 0;
+  while (n < text.size() && n < most && IsDigit(text[n])) value = value * 10 + (text[n++] - '0');
+  text.remove_prefix(n);
+  return n >= least;
+}
+
+struct OwnPosition {
+  HomeStation station;
+  std::string source;  // the fields it comes from, for a message
+  std::string problem;
+};
+
+OwnPosition OwnPositionOf(const LogRecord& record) {
+  OwnPosition own;
+  const std::string prefix = "record " + std::to_string(record.number) + ": ";
+  const GridReading grid = ReadGridsquare(record.myGridsquare, "MY_GRIDSQUARE");
+  if (!record.myLat.empty() && !record.myLon.empty()) {
+    const auto lat = ReadAdifLocation(record.myLat, 'N', 'S', 90);
+    const auto lon = ReadAdifLocation(record.myLon, 'E', 'W', 180);
+    if (!lat || !lon) {
+      own.problem = prefix + (lat ? "MY_LON " + Quoted(record.myLon) : "MY_LAT " + Quoted(record.myLat)) +
+                    " is not of the form XDDD MM.MMM";
+      return own;
+    }
+    own.station.position = {EastToGeoLongitude(*lon), *lat};
+    own.source = "MY_LAT " + record.myLat + " MY_LON " + record.myLon;
+  } else if (!record.myGridsquare.empty()) {
+    if (!grid.problem.empty()) {
+      own.problem = prefix + grid.problem;
+      return own;
+    }
+    own.station.position = TargetFromText(grid.locator).position;
+    own.source = "MY_GRIDSQUARE " + grid.locator;
+  } else {
+    own.problem = prefix + (record.myLat.empty() ? "MY_LON without MY_LAT" : "MY_LAT without MY_LON");
+    return own;
+  }
+  own.station.locatorText = grid.problem.empty() ? grid.locator : PositionToLocator(own.station.position);
+  return own;
+}
+
+}  // namespace
+
+GridReading ReadGridsquare(std::string_view value, std::string_view fieldName) {
+  const std::string_view grid = Trimmed(value);
+  GridReading reading;
+  if (grid.empty()) {
+    reading.problem = "no " + std::string(fieldName);
+    return reading;
+  }
+  const bool usableLength = grid.size() == 2 || grid.size() == 4 || grid.size() == 6 || grid.size() == 8;
+  if (!usableLength || !IsLocator(grid)) {
+    reading.problem = std::string(fieldName) + " " + Quoted(grid) + " is no locator";
+    return reading;
+  }
+  if (grid.size() == 2) {
+    reading.problem = std::string(fieldName) + " " + Quoted(grid) + " is a field only, too coarse";
+    return reading;
+  }
+  for (const char c : grid.substr(0, 6)) reading.locator.push_back(Upper(c));
+  if (reading.locator.size() == 4) reading.locator += kSquareCompletion;
+  return reading;
+}
+
+std::optional<double> ReadAdifLocation(std::string_view text, char positive, char negative, double limit) {
+  text = Trimmed(text);
+  if (text.empty()) return std::nullopt;
+  const char hemisphere = Upper(text.front());
+  if (hemisphere != positive && hemisphere != negative) return std::nullopt;
+  text.remove_prefix(1);
+  double degrees = 0;
+  if (!TakeDigits(text, 3, 3, degrees) || text.empty() || text.front() != ' ') return std::nullopt;
+  text.remove_prefix(1);
+  double minutes = 0;
+  if (!TakeDigits(text, 2, 2, minutes) || text.empty() || text.front() != '.') return std::nullopt;
+  text.remove_prefix(1);
+  double fraction = 0;
+  const std::size_t fractionDigits = text.size();
+  if (!TakeDigits(text, 3, 3, fraction) || !text.empty()) return std::nullopt;
+  minutes += fraction / std::pow(10.0, static_cast<double>(fractionDigits));
+  const double value = degrees + minutes / 60;
+  if (minutes >= 60 || value > limit) return std::nullopt;
+  return hemisphere == positive ? value : -value;
+}
+
+std::string PositionToLocator(GeoPoint position) {
+  const double east = position.longitude > 180 ? position.longitude - 360 : position.longitude;
+  const double x = std::clamp(east + 180, 0.0, 359.999999);
+  const double y = std::clamp(position.latitude + 90, 0.0, 179.999999);
+  std::string locator(6, ' ');
+  locator[0] = static_cast<char>('A' + static_cast<int>(x / 20));
+  locator[1] = static_cast<char>('A' + static_cast<int>(y / 10));
+  locator[2] = static_cast<char>('0' + static_cast<int>(std::fmod(x, 20) / 2));
+  locator[3] = static_cast<char>('0' + static_cast<int>(std::fmod(y, 10)));
+  locator[4] = static_cast<char>('A' + static_cast<int>(std::fmod(x, 2) * 12));
+  locator[5] = static_cast<char>('A' + static_cast<int>(std::fmod(y, 1) * 24));
+  return locator;
+}
+
+LogContact ContactFromRecord(const LogRecord& record) {
+  LogContact contact;
+  contact.number = record.number;
+  contact.call = record.call;
+  contact.qsoDate = record.qsoDate;
+  contact.timeOn = record.timeOn;
+  contact.band = record.band;
+  contact.mode = record.mode;
+  contact.grid = record.gridsquare;
+  if (!record.problem.empty()) {
+    contact.note = record.problem;
+    return contact;
+  }
+  const GridReading grid = ReadGridsquare(record.gridsquare, "GRIDSQUARE");
+  if (!grid.problem.empty()) {
+    contact.note = grid.problem;
+    return contact;
+  }
+  contact.locator = grid.locator;
+  contact.target = TargetFromText(grid.locator);
+  contact.hasPosition = true;
+  contact.onMap = IsOnMap(contact.target.position);
+  if (!contact.onMap) contact.note = "not on this map";
+  return contact;
+}
+
+void ComputePaths(std::vector<LogContact>& contacts, const HomeStation& home) {
+  for (LogContact& contact : contacts) {
+    if (contact.hasPosition) contact.path = ComputePath(home.position, contact.target.position);
+  }
+}
+
+void LogStation::Take(const LogRecord& record) {
+  if (!problem_.empty()) return;
+  if (record.myGridsquare.empty() && record.myLat.empty() && record.myLon.empty()) return;
+  OwnPosition own = OwnPositionOf(record);
+  if (!own.problem.empty()) {
+    problem_ = std::move(own.problem);
+    return;
+  }
+  if (!station_) {
+    station_ = std::move(own.station);
+    first_record_ = record.number;
+    first_source_ = std::move(own.source);
+    return;
+  }
+  if (own.station.position.longitude != station_->position.longitude ||
+      own.station.position.latitude != station_->position.latitude) {
+    problem_ = "records " + std::to_string(first_record_) + " and " + std::to_string(record.number) +
+               " disagree on the own station (" + first_source_ + "; " + own.source + ")";
+  }
+}
+
+}  // namespace korvalinde

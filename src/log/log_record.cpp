@@ -1,0 +1,90 @@
+#include "log/log_record.h"
+
+#include <array>
+#include <utility>
+
+namespace korvalinde {
+namespace {
+
+struct NamedField {
+  std::string_view name;
+  LogField field;
+};
+
+constexpr std::array<NamedField, 9> kKeptFields = {{
+    {"CALL", LogField::kCall},
+    {"QSO_DATE", LogField::kQsoDate},
+    {"TIME_ON", LogField::kTimeOn},
+    {"BAND", LogField::kBand},
+    {"MODE", LogField::kMode},
+    {"GRIDSQUARE", LogField::kGridsquare},
+    {"MY_GRIDSQUARE", LogField::kMyGridsquare},
+    {"MY_LAT", LogField::kMyLat},
+    {"MY_LON", LogField::kMyLon},
+}};
+
+char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool SameIgnoringCase(std::string_view name, std::string_view upper) {
+  if (name.size() != upper.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (AsciiUpper(name[i]) != upper[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+LogField LogFieldNamed(std::string_view name) {
+  for (const NamedField& kept : kKeptFields) {
+    if (SameIgnoringCase(name, kept.name)) return kept.field;
+  }
+  return LogField::kNone;
+}
+
+std::string& FieldValue(LogRecord& record, LogField field) {
+  switch (field) {
+    case LogField::kCall: return record.call;
+    case LogField::kQsoDate: return record.qsoDate;
+    case LogField::kTimeOn: return record.timeOn;
+    case LogField::kBand: return record.band;
+    case LogField::kMode: return record.mode;
+    case LogField::kGridsquare: return record.gridsquare;
+    case LogField::kMyGridsquare: return record.myGridsquare;
+    case LogField::kMyLat: return record.myLat;
+    case LogField::kMyLon: return record.myLon;
+    case LogField::kNone: break;
+  }
+  return record.problem;  // never reached: kNone is never collected
+}
+
+void NoteProblem(LogRecord& record, std::string problem) {
+  if (record.problem.empty()) record.problem = std::move(problem);
+}
+
+// A field given twice keeps its last value.
+void FieldCollector::Start(LogField field, std::string name) {
+  field_ = field;
+  name_ = std::move(name);
+  length_ = 0;
+}
+
+void FieldCollector::Append(LogRecord& record, std::string_view bytes) {
+  if (field_ == LogField::kNone) return;
+  std::string& value = FieldValue(record, field_);
+  if (length_ == 0) value.clear();
+  length_ += bytes.size();
+  if (value.size() < kMaxFieldBytes) value.append(bytes.substr(0, kMaxFieldBytes - value.size()));
+}
+
+void FieldCollector::End(LogRecord& record) {
+  if (field_ == LogField::kNone) return;
+  if (length_ == 0) FieldValue(record, field_).clear();
+  if (length_ > kMaxFieldBytes) {
+    NoteProblem(record, name_ + " is " + std::to_string(length_) + " bytes long, more than " +
+                            std::to_string(kMaxFieldBytes));
+  }
+  field_ = LogField::kNone;
+}
+
+}  // namespace korvalinde

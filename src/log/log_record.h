@@ -1,0 +1,61 @@
+#pragma once
+// One QSO of an ADIF log, as far as the map needs it.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace korvalinde {
+
+struct LogRecord {
+  std::uint64_t number = 0;  // 1 for the first record of the file
+  std::string call;
+  std::string qsoDate;
+  std::string timeOn;
+  std::string band;
+  std::string mode;
+  std::string gridsquare;
+  std::string myGridsquare;
+  std::string myLat;
+  std::string myLon;
+  // Why the record cannot be trusted (a malformed field, a field cut by the end of
+  // the file); empty when it was read whole.
+  std::string problem;
+};
+
+// The fields of a record that are kept; every other field is skipped unread.
+enum class LogField { kNone, kCall, kQsoDate, kTimeOn, kBand, kMode, kGridsquare, kMyGridsquare, kMyLat, kMyLon };
+
+// A field's data is kept up to this many bytes; a longer value marks the record.
+inline constexpr std::size_t kMaxFieldBytes = 64;
+
+// The kept field that `name` names, in any case; kNone for the others.
+LogField LogFieldNamed(std::string_view name);
+
+// Where a kept field's value goes in `record`.
+std::string& FieldValue(LogRecord& record, LogField field);
+
+// The first problem of a record is the one reported.
+void NoteProblem(LogRecord& record, std::string problem);
+
+// Takes the data of one kept field piece by piece and notes an over-long value.
+class FieldCollector {
+ public:
+  void Start(LogField field, std::string name);
+  void Append(LogRecord& record, std::string_view bytes);
+  // Ends the field; `record` gets its value, or a problem when it was too long.
+  void End(LogRecord& record);
+  bool active() const { return field_ != LogField::kNone; }
+  const std::string& name() const { return name_; }
+
+ private:
+  LogField field_ = LogField::kNone;
+  std::string name_;
+  std::uint64_t length_ = 0;
+};
+
+// Called once for each record as soon as it is complete, in file order.
+using RecordSink = std::function<void(LogRecord record)>;
+
+}  // namespace korvalinde

@@ -1,0 +1,191 @@
+#include "log/log_table.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <string_view>
+
+#include "common/number_text.h"
+
+namespace korvalinde {
+namespace {
+
+constexpr std::array<std::string_view, 11> kCsvColumns = {
+    "call", "date", "time", "band", "mode", "locator", "longitude_w", "latitude_n", "distance_km",
+    "bearing_deg", "note"};
+
+std::string Trim(std::string text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// A log's data reaches the terminal or a file as plain text: control characters
+// (escape sequences among them) are shown as '?'.
+std::string Printable(std::string_view text) {
+  std::string shown(text);
+  for (char& c : shown) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 0x20 || code == 0x7F) c = '?';
+  }
+  return shown;
+}
+
+// The locator used, or the GRIDSQUARE as given when it gave none.
+std::string_view LocatorColumn(const LogContact& contact) {
+  return contact.locator.empty() ? std::string_view(contact.grid) : std::string_view(contact.locator);
+}
+
+std::string Padded(std::string text, std::size_t width) {
+  if (text.size() < width) text.append(width - text.size(), ' ');
+  return text;
+}
+
+std::string RightAligned(std::string text, std::size_t width) {
+  if (text.size() < width) text.insert(0, width - text.size(), ' ');
+  return text;
+}
+
+struct TextColumn {
+  std::string_view heading;
+  std::size_t width;
+  bool right;
+};
+
+constexpr std::array<TextColumn, 10> kTextColumns = {{
+    {"CALL", 10, false},
+    {"DATE", 8, false},
+    {"TIME", 6, false},
+    {"BAND", 5, false},
+    {"MODE", 5, false},
+    {"LOCATOR", 7, false},
+    {"LONGITUDE", 9, true},
+    {"LATITUDE", 8, true},
+    {"KM", 5, true},
+    {"DEG", 3, true},
+}};
+
+void WriteTextLine(std::ostream& out, const std::array<std::string, 10>& cells, std::string_view note) {
+  std::string line;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    const TextColumn& column = kTextColumns[i];
+    line += column.right ? RightAligned(cells[i], column.width) : Padded(cells[i], column.width);
+    line += "  ";
+  }
+  line += note;
+  line.erase(line.find_last_not_of(' ') + 1);
+  out << line << '\n';
+}
+
+// The program's own texts, blanks and all, with the units as the panel shows them.
+void WriteText(std::ostream& out, const HomeStation& home, const std::vector<LogContact>& contacts) {
+  out << "Own station " << Printable(home.locatorText) << "  " << LongitudeText(home.position.longitude)
+      << "  " << LatitudeText(home.position.latitude) << "\n\n";
+  std::array<std::string, 10> headings;
+  for (std::size_t i = 0; i < headings.size(); ++i) headings[i] = kTextColumns[i].heading;
+  WriteTextLine(out, headings, "NOTE");
+  std::size_t onMap = 0;
+  for (const LogContact& contact : contacts) {
+    std::array<std::string, 10> cells = {Printable(contact.call), Printable(contact.qsoDate),
+                                         Printable(contact.timeOn), Printable(contact.band),
+                                         Printable(contact.mode),  Printable(LocatorColumn(contact))};
+    if (contact.hasPosition) {
+      cells[6] = LongitudeText(contact.target.position.longitude);
+      cells[7] = LatitudeText(contact.target.position.latitude);
+      cells[8] = NumberText(contact.path.distanceKm, 5, 0);
+      cells[9] = NumberText(contact.path.bearingDeg, 3, 0);
+    }
+    WriteTextLine(out, cells, Printable(contact.note));
+    if (contact.onMap) ++onMap;
+  }
+  out << '\n' << onMap << " of " << contacts.size() << " contacts on the map\n";
+}
+
+// A spreadsheet would take a cell that starts with one of these for a formula.
+bool StartsLikeFormula(std::string_view text) {
+  return !text.empty() && std::string_view("=+-@").find(text.front()) != std::string_view::npos;
+}
+
+std::string CsvCell(std::string_view text, bool isText) {
+  std::string cell = Printable(text);
+  if (isText && StartsLikeFormula(cell)) cell.insert(0, 1, '\'');
+  if (cell.find_first_of(",\"") == std::string::npos) return cell;
+  std::string quoted = "\"";
+  for (const char c : cell) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+void WriteCsv(std::ostream& out, const std::vector<LogContact>& contacts) {
+  for (std::size_t i = 0; i < kCsvColumns.size(); ++i) out << (i ? "," : "") << kCsvColumns[i];
+  out << "\r\n";
+  for (const LogContact& contact : contacts) {
+    const ContactFigures figures = FiguresOf(contact);
+    out << CsvCell(contact.call, true) << ',' << CsvCell(contact.qsoDate, true) << ','
+        << CsvCell(contact.timeOn, true) << ',' << CsvCell(contact.band, true) << ','
+        << CsvCell(contact.mode, true) << ',' << CsvCell(LocatorColumn(contact), true) << ','
+        << figures.longitudeW << ',' << figures.latitudeN << ',' << figures.distanceKm << ','
+        << figures.bearingDeg << ',' << CsvCell(contact.note, true) << "\r\n";
+  }
+}
+
+nlohmann::json JsonNumber(const std::string& text) {
+  if (text.empty()) return nullptr;
+  if (text.find('.') == std::string::npos) return std::stol(text);
+  return std::stod(text);
+}
+
+std::string JsonText(const nlohmann::json& value) {
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// One object a line inside the list, so that a long log is written as it goes.
+void WriteJson(std::ostream& out, const HomeStation& home, const std::vector<LogContact>& contacts) {
+  const nlohmann::json station = {
+      {"locator", home.locatorText},
+      {"longitude_w", JsonNumber(Trim(NumberText(360 - home.position.longitude, 6, 2)))},
+      {"latitude_n", JsonNumber(Trim(NumberText(home.position.latitude, 6, 2)))}};
+  out << "{\"station\":" << JsonText(station) << ",\n\"contacts\":[";
+  bool first = true;
+  for (const LogContact& contact : contacts) {
+    const ContactFigures figures = FiguresOf(contact);
+    const nlohmann::json row = {{"record", contact.number},
+                                {"call", contact.call},
+                                {"date", contact.qsoDate},
+                                {"time", contact.timeOn},
+                                {"band", contact.band},
+                                {"mode", contact.mode},
+                                {"locator", LocatorColumn(contact)},
+                                {"longitude_w", JsonNumber(figures.longitudeW)},
+                                {"latitude_n", JsonNumber(figures.latitudeN)},
+                                {"distance_km", JsonNumber(figures.distanceKm)},
+                                {"bearing_deg", JsonNumber(figures.bearingDeg)},
+                                {"on_map", contact.onMap},
+                                {"note", contact.note}};
+    out << (first ? "\n" : ",\n") << JsonText(row);
+    first = false;
+  }
+  out << "\n]}\n";
+}
+
+}  // namespace
+
+ContactFigures FiguresOf(const LogContact& contact) {
+  if (!contact.hasPosition) return {};
+  return {Trim(NumberText(360 - contact.target.position.longitude, 6, 2)),
+          Trim(NumberText(contact.target.position.latitude, 6, 2)),
+          Trim(NumberText(contact.path.distanceKm, 5, 0)), Trim(NumberText(contact.path.bearingDeg, 3, 0))};
+}
+
+void WriteTable(std::ostream& out, TableFormat format, const HomeStation& home,
+                const std::vector<LogContact>& contacts) {
+  switch (format) {
+    case TableFormat::kText: WriteText(out, home, contacts); break;
+    case TableFormat::kCsv: WriteCsv(out, contacts); break;
+    case TableFormat::kJson: WriteJson(out, home, contacts); break;
+  }
+}
+
+}  // namespace korvalinde

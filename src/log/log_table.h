@@ -1,0 +1,28 @@
+#pragma once
+// The table of a log's contacts: one line a record, in file order, with the
+// figures in the program's own number texts.
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "common/records.h"
+#include "log/contact.h"
+
+namespace korvalinde {
+
+enum class TableFormat { kText, kCsv, kJson };
+
+// The figures of a contact as the program shows them, blanks around them taken off:
+// longitude in degrees West from 0 to 360, latitude, distance in whole km, bearing
+// in whole degrees. Empty when the contact has no position.
+struct ContactFigures {
+  std::string longitudeW, latitudeN, distanceKm, bearingDeg;
+};
+ContactFigures FiguresOf(const LogContact& contact);
+
+// Writes the table; the caller checks the stream.
+void WriteTable(std::ostream& out, TableFormat format, const HomeStation& home,
+                const std::vector<LogContact>& contacts);
+
+}  // namespace korvalinde
