@@ -1,0 +1,139 @@
+// The own station from a log's MY_ fields, the locations they are written in, and
+// the table in its three forms.
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "log/contact.h"
+#include "log/log_reader.h"
+#include "log/log_table.h"
+
+namespace korvalinde {
+namespace {
+
+TEST(AdifLocationTest, ReadsXdddMmMmmAndNothingElse) {
+  struct Case {
+    std::string text;
+    std::optional<double> degrees;
+  };
+  const Case cases[] = {
+      {"N052 18.000", 52.3},      {"n052 18.000", 52.3},     {"S033 30.000", -33.5},
+      {"N090 00.000", 90.0},      {" N000 00.600 ", 0.01},   {"N090 00.001", std::nullopt},
+      {"N052 60.000", std::nullopt}, {"N52 18.000", std::nullopt}, {"N052 18.0", std::nullopt},
+      {"N052 18", std::nullopt},  {"E052 18.000", std::nullopt}, {"52.3", std::nullopt},
+      {"", std::nullopt},         {"N052 18.000x", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::optional<double> read = ReadAdifLocation(c.text, 'N', 'S', 90);
+    ASSERT_EQ(read.has_value(), c.degrees.has_value()) << c.text;
+    if (read) {
+      EXPECT_NEAR(*read, *c.degrees, 1e-12) << c.text;
+    }
+  }
+  EXPECT_NEAR(*ReadAdifLocation("W179 59.999", 'E', 'W', 180), -(179 + 59.999 / 60), 1e-12);
+  EXPECT_FALSE(ReadAdifLocation("E180 00.001", 'E', 'W', 180));
+}
+
+TEST(PositionToLocatorTest, NamesTheSubsquareAPositionLiesIn) {
+  EXPECT_EQ(PositionToLocator({10, 52.3}), "JO52AH");
+  EXPECT_EQ(PositionToLocator({359.791666, 51.479166}), "IO91VL");
+  EXPECT_EQ(PositionToLocator({8.041666, 50.020833}), "JO40AA");
+  EXPECT_EQ(PositionToLocator({180.0001, -89.9999}), "AA00AA");
+}
+
+LogStation StationOf(const std::string& adi) {
+  std::string reason;
+  LogStation station;
+  for (const LogRecord& record : ReadLogText(adi, reason)) station.Take(record);
+  return station;
+}
+
+TEST(LogStationTest, TakesTheOwnStationTheRecordsAgreeOn) {
+  const std::string lat_lon = "<MY_LAT:11>N052 18.000<MY_LON:11>W000 07.500";
+  const LogStation both = StationOf("<CALL:1>A" + lat_lon + "<EOR><CALL:1>B<EOR><CALL:1>C" + lat_lon + "<EOR>");
+  ASSERT_TRUE(both.station());
+  EXPECT_EQ(both.problem(), "");
+  EXPECT_NEAR(both.station()->position.longitude, 359.875, 1e-12);
+  EXPECT_NEAR(both.station()->position.latitude, 52.3, 1e-12);
+  EXPECT_EQ(both.station()->locatorText, "IO92WH");
+
+  // MY_LAT and MY_LON are finer than MY_GRIDSQUARE, whose text is shown.
+  const LogStation grid_too = StationOf("<CALL:1>A<MY_GRIDSQUARE:6>io92wh" + lat_lon + "<EOR>");
+  EXPECT_EQ(grid_too.station()->locatorText, "IO92WH");
+  EXPECT_NEAR(grid_too.station()->position.latitude, 52.3, 1e-12);
+
+  const LogStation grid = StationOf("<CALL:1>A<MY_GRIDSQUARE:4>JO40<EOR>");
+  EXPECT_EQ(grid.station()->locatorText, "JO40LL");
+  EXPECT_NEAR(grid.station()->position.longitude, 8 + 11.5 / 12, 1e-12);
+
+  EXPECT_FALSE(StationOf("<CALL:1>A<GRIDSQUARE:6>JO40AA<EOR>").station());
+}
+
+TEST(LogStationTest, SaysWhereTheRecordsDisagreeOrAnOwnPositionIsUnreadable) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"<CALL:1>A<MY_GRIDSQUARE:6>JO52AH<EOR><CALL:1>B<EOR><CALL:1>C<MY_GRIDSQUARE:6>JO40AA<EOR>",
+       "records 1 and 3 disagree on the own station (MY_GRIDSQUARE JO52AH; MY_GRIDSQUARE JO40AA)"},
+      {"<CALL:1>A<MY_GRIDSQUARE:6>JO52AH<EOR><CALL:1>B<MY_LAT:11>N052 18.000<MY_LON:11>E010 00.000<EOR>",
+       "records 1 and 2 disagree on the own station (MY_GRIDSQUARE JO52AH; MY_LAT N052 18.000 MY_LON E010 "
+       "00.000)"},
+      {"<CALL:1>A<MY_LAT:3>N52<MY_LON:11>E010 00.000<EOR>",
+       "record 1: MY_LAT \"N52\" is not of the form XDDD MM.MMM"},
+      {"<CALL:1>A<MY_LAT:11>N052 18.000<EOR>", "record 1: MY_LAT without MY_LON"},
+      {"<CALL:1>A<MY_GRIDSQUARE:2>JO<EOR>", "record 1: MY_GRIDSQUARE \"JO\" is a field only, too coarse"},
+  };
+  for (const auto& [adi, problem] : cases) EXPECT_EQ(StationOf(adi).problem(), problem) << adi;
+}
+
+std::string TableOf(const std::string& adi, TableFormat format) {
+  std::string reason;
+  std::vector<LogContact> contacts;
+  for (const LogRecord& record : ReadLogText(adi, reason)) contacts.push_back(ContactFromRecord(record));
+  const HomeStation home{"JO52AH", {10, 52.3}};
+  ComputePaths(contacts, home);
+  std::ostringstream out;
+  WriteTable(out, format, home, contacts);
+  return out.str();
+}
+
+// JO40AA from 10 E, 52.3 N: 351.96 W, 50.02 N, 288 km, 209 degrees.
+const std::string kTableLog =
+    "<CALL:6>DL0QXA<QSO_DATE:8>20260103<TIME_ON:4>1200<BAND:3>20M<MODE:3>SSB<GRIDSQUARE:6>jo40aa<EOR>"
+    "<CALL:9>=1+2,\"x\"\x1b<GRIDSQUARE:2>JO<EOR>"
+    "<CALL:1>B<GRIDSQUARE:6>FN42LI<EOR>";
+
+TEST(LogTableTest, TextShowsTheProgramsTextsAndEveryReason) {
+  EXPECT_EQ(TableOf(kTableLog, TableFormat::kText),
+            "Own station JO52AH  350.00 W   52.30 N\n\n"
+            "CALL        DATE      TIME    BAND   MODE   LOCATOR  LONGITUDE  LATITUDE     KM  DEG  NOTE\n"
+            "DL0QXA      20260103  1200    20M    SSB    JO40AA    351.96 W   50.02 N    288  209\n"
+            "=1+2,\"x\"?                                   JO                                        "
+            "GRIDSQUARE \"JO\" is a field only, too coarse\n"
+            "B                                           FN42LI     71.04 W   42.35 N   5876  294  not on this map\n"
+            "\n1 of 3 contacts on the map\n");
+}
+
+TEST(LogTableTest, CsvQuotesAndDisarmsFormulasAndJsonCarriesTheSameFigures) {
+  EXPECT_EQ(TableOf(kTableLog, TableFormat::kCsv),
+            "call,date,time,band,mode,locator,longitude_w,latitude_n,distance_km,bearing_deg,note\r\n"
+            "DL0QXA,20260103,1200,20M,SSB,JO40AA,351.96,50.02,288,209,\r\n"
+            "\"'=1+2,\"\"x\"\"?\",,,,,JO,,,,,\"GRIDSQUARE \"\"JO\"\" is a field only, too coarse\"\r\n"
+            "B,,,,,FN42LI,71.04,42.35,5876,294,not on this map\r\n");
+
+  const nlohmann::json table = nlohmann::json::parse(TableOf(kTableLog, TableFormat::kJson));
+  EXPECT_EQ(table["station"], nlohmann::json::parse(R"({"locator":"JO52AH","longitude_w":350.0,"latitude_n":52.3})"));
+  ASSERT_EQ(table["contacts"].size(), 3u);
+  EXPECT_EQ(table["contacts"][0], nlohmann::json::parse(R"({"record":1,"call":"DL0QXA","date":"20260103",
+      "time":"1200","band":"20M","mode":"SSB","locator":"JO40AA","longitude_w":351.96,"latitude_n":50.02,
+      "distance_km":288,"bearing_deg":209,"on_map":true,"note":""})"));
+  EXPECT_EQ(table["contacts"][1]["call"], "=1+2,\"x\"\x1b");
+  EXPECT_TRUE(table["contacts"][1]["distance_km"].is_null());
+  EXPECT_EQ(table["contacts"][2]["on_map"], false);
+}
+
+}  // namespace
+}  // namespace korvalinde

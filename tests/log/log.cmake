@@ -1,0 +1,6 @@
+korvalinde_test(log_reader_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/log_reader_test.cpp
+  LIBS korvalinde_log)
+korvalinde_test(log_contact_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/contact_test.cpp
+  LIBS korvalinde_log nlohmann_json::nlohmann_json)
