@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libasound2-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libcli11-dev nlohmann-json3-dev
+  libcli11-dev nlohmann-json3-dev libexpat1-dev
   libhamlib-dev
   clang libfuzzer-14-dev libclang-rt-14-dev
   xvfb xauth xdotool x11-utils

@@ -22,3 +22,7 @@ korvalinde_test(title_e2e_test
 korvalinde_test(golden_picture_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/golden_test.cpp
   LIBS korvalinde_e2e_support)
+korvalinde_test(log_command_e2e_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/log_command_test.cpp
+  LIBS korvalinde_e2e_support)
+add_dependencies(log_command_e2e_test korvalinde-log)

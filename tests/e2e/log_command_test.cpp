@@ -1,0 +1,234 @@
+// korvalinde-log against the program itself: for every contact of the sample log the
+// table's figures are the texts the program shows for the typed locator, and the
+// picture is the program's screen after typing them all. Then what the command
+// refuses, and how it fails.
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e/replay_run.h"
+#include "support/child_process.h"
+#include "support/png_reader.h"
+#include "support/scratch_directory.h"
+
+namespace korvalinde::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kExamples = fs::path(KORVALINDE_SOURCE_DIR) / "examples";
+const fs::path kSampleAdi = kExamples / "sample-log.adi";
+const fs::path kSampleAdx = kExamples / "sample-log.adx";
+
+struct LogRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs korvalinde-log with `args` in `dir`.
+LogRun RunLog(const std::vector<std::string>& args, const ScratchDirectory& dir) {
+  LogRun run;
+  std::vector<std::string> argv = {KORVALINDE_BINARY_DIR "/app/korvalinde-log"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  run.status = RunChild(argv, {.dir = dir.path(), .stdoutFile = "stdout.txt", .stderrFile = "stderr.txt"});
+  run.out = dir.Read("stdout.txt");
+  run.err = dir.Read("stderr.txt");
+  return run;
+}
+
+std::string Trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  return first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The number in front of a unit: "  288 km" gives "288".
+std::string NumberBefore(const std::string& text, const std::string& unit) {
+  return Trimmed(text.substr(0, text.size() - unit.size()));
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+TEST(LogCommandTest, BothFormsOfTheSampleGiveTheSameTableInEveryFormat) {
+  const ScratchDirectory dir("log");
+  for (const std::string format : {"text", "csv", "json"}) {
+    const LogRun adi = RunLog({kSampleAdi.string(), "--format", format}, dir);
+    const LogRun adx = RunLog({kSampleAdx.string(), "--format", format}, dir);
+    ASSERT_EQ(adi.status, 0) << adi.err;
+    ASSERT_EQ(adx.status, 0) << adx.err;
+    EXPECT_FALSE(adi.out.empty());
+    EXPECT_EQ(adx.out, adi.out) << format;
+  }
+}
+
+// Every contact on the map typed into the program in the log's order: the result
+// texts it draws are the table's, and its screen at the last question is the picture.
+TEST(LogCommandTest, TableAndPictureAreWhatTheProgramShowsForTheSameLocators) {
+  const ScratchDirectory dir("log");
+  dir.Write("STATION.DAT", kSampleStation);
+  const LogRun log =
+      RunLog({kSampleAdi.string(), "--station", "STATION.DAT", "--format", "json", "--png", "map.png"}, dir);
+  ASSERT_EQ(log.status, 0) << log.err;
+  const nlohmann::json table = nlohmann::json::parse(log.out);
+
+  std::string keys;
+  std::vector<nlohmann::json> on_map;
+  for (const nlohmann::json& contact : table["contacts"]) {
+    if (!contact["on_map"].get<bool>()) continue;
+    on_map.push_back(contact);
+    keys += (keys.empty() ? "" : "J") + contact["locator"].get<std::string>() + "<Enter>";
+  }
+  ASSERT_GT(on_map.size(), 30u);
+  const ReplayRun replay = RunReplay({.keys = keys + "N", .screens = true});
+  ASSERT_EQ(replay.status, 124) << replay.stderrText;
+
+  // The locator entry's three texts stand at one column, the path display's two at another.
+  std::vector<std::string> results, distances, bearings;
+  for (const nlohmann::json& event : replay.Events("text")) {
+    const std::string s = event["s"];
+    if (event["x"] == 548) results.push_back(s);
+    if (EndsWith(s, " km")) distances.push_back(NumberBefore(s, " km"));
+    if (EndsWith(s, " Grad")) bearings.push_back(NumberBefore(s, " Grad"));
+  }
+  ASSERT_EQ(results.size(), 3 * on_map.size());
+  ASSERT_EQ(distances.size(), on_map.size());
+  ASSERT_EQ(bearings.size(), on_map.size());
+  for (std::size_t i = 0; i < on_map.size(); ++i) {
+    const nlohmann::json& c = on_map[i];
+    SCOPED_TRACE(c["call"].get<std::string>());
+    EXPECT_EQ(results[3 * i], c["locator"]);
+    EXPECT_EQ(std::stod(NumberBefore(results[3 * i + 1], " W")), c["longitude_w"].get<double>());
+    EXPECT_EQ(std::stod(NumberBefore(results[3 * i + 2], " N")), c["latitude_n"].get<double>());
+    EXPECT_EQ(distances[i], std::to_string(c["distance_km"].get<int>()));
+    EXPECT_EQ(bearings[i], std::to_string(c["bearing_deg"].get<int>()));
+  }
+
+  // The program's screen carries the question "REDESSINNER 1CARTE ?", which the
+  // command does not ask: its cells must be blank in the picture, all else equal.
+  const PngImage picture = ReadPng(dir / "map.png");
+  const PngImage screen = ReadPng(replay.screens / "final.png");
+  ASSERT_EQ(picture.width, screen.width);
+  ASSERT_EQ(picture.height, screen.height);
+  const std::optional<nlohmann::json> question = replay.Text("REDESSINNER 1CARTE ?");
+  ASSERT_TRUE(question);
+  const int qx = (*question)["x"], qy = (*question)["y"];
+  const int qwidth = 8 * static_cast<int>(std::string("REDESSINNER 1CARTE ?").size());
+  int differing = 0, question_pixels = 0;
+  for (int y = 0; y < screen.height; ++y) {
+    for (int x = 0; x < screen.width; ++x) {
+      const bool in_question = x >= qx && x < qx + qwidth && y >= qy && y < qy + 8;
+      if (in_question) {
+        if (screen.At(x, y) != 0) ++question_pixels;
+        EXPECT_EQ(picture.At(x, y), 0u) << x << "," << y;
+      } else if (picture.At(x, y) != screen.At(x, y)) {
+        ++differing;
+      }
+    }
+  }
+  EXPECT_GT(question_pixels, 0);
+  EXPECT_EQ(differing, 0);
+}
+
+// The README's picture is the sample's map; KORVALINDE_UPDATE_GOLDEN=1 rewrites it.
+TEST(LogCommandTest, TheReadmePictureIsTheSampleLogsMap) {
+  const fs::path reference = fs::path(KORVALINDE_SOURCE_DIR) / "docs" / "log-map.png";
+  const ScratchDirectory dir("log");
+  const LogRun log = RunLog({kSampleAdi.string(), "--png", "map.png", "--table", "table.txt"}, dir);
+  ASSERT_EQ(log.status, 0) << log.err;
+  if (const char* update = std::getenv("KORVALINDE_UPDATE_GOLDEN"); update && std::string(update) == "1") {
+    fs::copy_file(dir / "map.png", reference, fs::copy_options::overwrite_existing);
+  }
+  EXPECT_TRUE(ReadPng(dir / "map.png").rgb == ReadPng(reference).rgb)
+      << "rewrite with scripts/make-log-map.sh after a change on purpose";
+}
+
+TEST(LogCommandTest, TakesTheOwnStationFromTheOptionTheLogOrTheCurrentDirectory) {
+  const ScratchDirectory dir("log");
+  dir.Write("station.dat", "X\r\nY\r\nIO91WM\r\n51.5\r\n0.125\r\n");
+  dir.Write("other.dat", "X\r\nY\r\nKN00AA\r\n40\r\n-20\r\n");
+  dir.Write("plain.adi", "<CALL:1>A<GRIDSQUARE:6>IO94WM<EOR>");
+  dir.Write("own.adi", "<CALL:1>A<GRIDSQUARE:6>IO94WM<MY_GRIDSQUARE:6>JO40aa<EOR>");
+  // STATION.DAT found in another case, as the program finds it.
+  const LogRun here = RunLog({"plain.adi", "--format", "csv"}, dir);
+  EXPECT_EQ(here.status, 0) << here.err;
+  EXPECT_NE(here.out.find("\r\nA,,,,,IO94WM,0.13,54.52,336,360,\r\n"), std::string::npos) << here.out;
+  const LogRun from_log = RunLog({"own.adi"}, dir);
+  EXPECT_EQ(from_log.out.substr(0, 38), "Own station JO40AA  351.96 W   50.02 N");
+  const LogRun from_option = RunLog({"own.adi", "--station", "other.dat"}, dir);
+  EXPECT_EQ(from_option.out.substr(0, 38), "Own station KN00AA  340.00 W   40.00 N");
+}
+
+TEST(LogCommandTest, FailsWithOneLineAndStatusTwoOnWhatItCannotRead) {
+  const ScratchDirectory dir("log");
+  dir.Write("notes.txt", "Just some notes, <b>not</b> a log.\n");
+  dir.Write("plain.adi", "<CALL:1>A<GRIDSQUARE:6>IO94WM<EOR>");
+  dir.Write("split.adi", "<CALL:1>A<GRIDSQUARE:6>IO94WM<MY_GRIDSQUARE:6>JO40AA<EOR>"
+                               "<CALL:1>B<GRIDSQUARE:6>IO94WM<MY_GRIDSQUARE:6>JO41AA<EOR>");
+  fs::create_directory(dir / "folder");
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"notes.txt"}, "korvalinde-log: notes.txt is not an ADIF log: it holds no ADIF field, <EOH> or <EOR>\n"},
+      {{"missing.adi"}, "korvalinde-log: cannot read the log missing.adi: No such file or directory\n"},
+      {{"folder"}, "korvalinde-log: cannot read the log folder: Is a directory\n"},
+      {{"plain.adi"}, "korvalinde-log: cannot read the station file STATION.DAT: No such file or directory\n"},
+      {{"plain.adi", "--station", "folder"}, "korvalinde-log: cannot read the station file folder: Is a directory\n"},
+      {{"split.adi"},
+       "korvalinde-log: split.adi: records 1 and 2 disagree on the own station (MY_GRIDSQUARE JO40AA; "
+       "MY_GRIDSQUARE JO41AA); name the own station with --station\n"},
+  };
+  for (const auto& [args, message] : cases) {
+    const LogRun run = RunLog(args, dir);
+    EXPECT_EQ(run.status, 2) << args[0];
+    EXPECT_EQ(run.err, message);
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST(LogCommandTest, NeverWritesIntoTheLogOrTheStationFile) {
+  const ScratchDirectory dir("log");
+  const std::string log_text = "<CALL:1>A<GRIDSQUARE:6>IO94WM<EOR>";
+  dir.Write("log.adi", log_text);
+  dir.Write("STATION.DAT", kSampleStation);
+  ASSERT_EQ(::link((dir / "log.adi").c_str(), (dir / "same-log.png").c_str()), 0);
+  ASSERT_EQ(::symlink("STATION.DAT", (dir / "station-link.csv").c_str()), 0);
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"log.adi", "--png", "log.adi"}, "korvalinde-log: --png names the log log.adi; it is only read\n"},
+      {{"log.adi", "--png", "same-log.png"}, "korvalinde-log: --png names the log log.adi; it is only read\n"},
+      {{"log.adi", "--table", "./log.adi"}, "korvalinde-log: --table names the log log.adi; it is only read\n"},
+      {{"log.adi", "--table", "station-link.csv"}, "korvalinde-log: --table names the station file; it is only read\n"},
+      {{"log.adi", "--png", "out", "--table", "out"}, "korvalinde-log: --png and --table name the same file\n"},
+  };
+  for (const auto& [args, message] : cases) {
+    const LogRun run = RunLog(args, dir);
+    EXPECT_EQ(run.status, 64);
+    EXPECT_EQ(run.err, message);
+  }
+  EXPECT_EQ(dir.Read("log.adi"), log_text);
+  EXPECT_EQ(dir.Read("STATION.DAT"), std::string(kSampleStation));
+  EXPECT_FALSE(fs::exists(dir / "out"));
+}
+
+TEST(LogCommandTest, WrongOptionsAndUnwritableOutputs) {
+  const ScratchDirectory dir("log");
+  dir.Write("log.adi", "<CALL:1>A<GRIDSQUARE:6>IO94WM<EOR>");
+  dir.Write("STATION.DAT", kSampleStation);
+  EXPECT_EQ(RunLog({"log.adi", "--adapter", "ibm8514"}, dir).status, 64);
+  EXPECT_EQ(RunLog({"log.adi", "--format", "xml"}, dir).status, 64);
+  EXPECT_EQ(RunLog({}, dir).status, 64);
+  const LogRun no_folder = RunLog({"log.adi", "--table", "no/such/folder.txt"}, dir);
+  EXPECT_EQ(no_folder.status, 74);
+  EXPECT_EQ(no_folder.err, "korvalinde-log: cannot write the table no/such/folder.txt: No such file or directory\n");
+  EXPECT_EQ(RunLog({"log.adi", "--png", "no/such/folder.png"}, dir).status, 74);
+  EXPECT_EQ(RunLog({"log.adi", "--table", "/dev/full"}, dir).status, 74);
+}
+
+}  // namespace
+}  // namespace korvalinde::testing
