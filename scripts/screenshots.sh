@@ -2,7 +2,8 @@
 # Makes the pictures of the program with the replay tool, from examples/STATION.DAT:
 # the README's title screen and map with three contacts (docs/title.png,
 # docs/screenshot.png) and the icon, a 256 x 256 part of that map
-# (packaging/korvalinde.png).
+# (packaging/korvalinde.png); and the map of the sample log's contacts drawn by
+# korvalinde-log (docs/log-map.png).
 #   scripts/screenshots.sh                      builds, then rewrites the pictures
 #   scripts/screenshots.sh BUILD_DIR OUT_DIR    uses a build, writes under OUT_DIR
 set -euo pipefail
@@ -11,7 +12,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 if [ $# -eq 0 ]; then
   build=$root/build/default
   out=$root
-  (cd "$root" && cmake --preset default >/dev/null && cmake --build --preset default --target korvalinde-replay crop_png)
+  (cd "$root" && cmake --preset default >/dev/null && cmake --build --preset default --target korvalinde-replay korvalinde-log crop_png)
 elif [ $# -eq 2 ]; then
   build=$1
   out=$2
@@ -43,3 +44,4 @@ mkdir -p -- "$out/docs" "$out/packaging"
 shoot "$out/docs/title.png" --keys ''
 shoot "$out/docs/screenshot.png" --keys ' IO91VL<Enter>JKM18UA<Enter>JKP20LE<Enter>'
 "$build/crop_png" "$out/docs/screenshot.png" "$out/packaging/korvalinde.png" 40 30 256 256
+"$build/app/korvalinde-log" "$root/examples/sample-log.adi" --png "$out/docs/log-map.png" --table /dev/null

@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -136,19 +135,6 @@ TEST(LogCommandTest, TableAndPictureAreWhatTheProgramShowsForTheSameLocators) {
   }
   EXPECT_GT(question_pixels, 0);
   EXPECT_EQ(differing, 0);
-}
-
-// The README's picture is the sample's map; KORVALINDE_UPDATE_GOLDEN=1 rewrites it.
-TEST(LogCommandTest, TheReadmePictureIsTheSampleLogsMap) {
-  const fs::path reference = fs::path(KORVALINDE_SOURCE_DIR) / "docs" / "log-map.png";
-  const ScratchDirectory dir("log");
-  const LogRun log = RunLog({kSampleAdi.string(), "--png", "map.png", "--table", "table.txt"}, dir);
-  ASSERT_EQ(log.status, 0) << log.err;
-  if (const char* update = std::getenv("KORVALINDE_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-    fs::copy_file(dir / "map.png", reference, fs::copy_options::overwrite_existing);
-  }
-  EXPECT_TRUE(ReadPng(dir / "map.png").rgb == ReadPng(reference).rgb)
-      << "rewrite with scripts/make-log-map.sh after a change on purpose";
 }
 
 TEST(LogCommandTest, TakesTheOwnStationFromTheOptionTheLogOrTheCurrentDirectory) {

@@ -6,4 +6,4 @@ set_tests_properties(MenuLauncher.RunsInThePerUserFolder PROPERTIES TIMEOUT ${KO
 
 korvalinde_test(pictures_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/pictures_test.cpp)
-add_dependencies(pictures_test korvalinde-replay crop_png)
+add_dependencies(pictures_test korvalinde-replay korvalinde-log crop_png)

@@ -21,7 +21,7 @@ TEST(Pictures, AreWhatTheScreenshotScriptMakesNow) {
             0)
       << out.Read("stderr.txt");
 
-  for (const char* picture : {"docs/title.png", "docs/screenshot.png", "packaging/korvalinde.png"}) {
+  for (const char* picture : {"docs/title.png", "docs/screenshot.png", "packaging/korvalinde.png", "docs/log-map.png"}) {
     const PngImage made = ReadPng(out / picture);
     const PngImage committed = ReadPng(fs::path(KORVALINDE_SOURCE_DIR) / picture);
     EXPECT_EQ(made.width, committed.width) << picture;
