@@ -244,8 +244,12 @@ void WriteMapPicture(const Options& options, const HomeStation& home, const std:
   } catch (const ProgramExit& exit) {
     throw Failure{kOutputStatus, "the map could not be drawn (status " + std::to_string(exit.status) + ")"};
   }
+  const Video& video = machine.video();
   std::string error;
-  if (!WritePng(machine.video().Render(), options.png, error)) throw Failure{kOutputStatus, error};
+  if (!WritePng(PalettedImage{video.width_px(), video.height_px(), video.pixels(), video.palette()}, options.png,
+                error)) {
+    throw Failure{kOutputStatus, error};
+  }
 }
 
 int Run(const Options& options) {
