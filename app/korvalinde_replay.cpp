@@ -86,6 +86,11 @@ bool OutputsSpareTheInputs(const ReplayOptions& options) {
       return false;
     }
   }
+  if (const std::optional<OwnInput> input = InputAmongScreens(options.screensDir, inputs)) {
+    Fail("--screens " + options.screensDir + " holds " + input->what + " " + input->file.filename().string() +
+         " under the name of a screen, which the replay does not write over");
+    return false;
+  }
   return true;
 }
 

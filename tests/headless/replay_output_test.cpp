@@ -236,6 +236,16 @@ TEST_F(ReplayOutput, AnOutputNamingAnInputIsRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(scratch.Read("keys.txt"), kKeys) << c.message;
   }
 
+  // A key file that a screen would replace.
+  fs::create_directories(dir / "shots");
+  scratch.Write("shots/0002.png", kKeys);
+  const RunResult among = Replay({"--keys-file", "shots/0002.png", "--screens", "./shots/"});
+  EXPECT_EQ(among.status, kToolUsageError);
+  EXPECT_EQ(among.stderrText, "korvalinde-replay: --screens ./shots/ holds the key file 0002.png under the name of a "
+                              "screen, which the replay does not write over\n");
+  EXPECT_EQ(scratch.Read("shots/0002.png"), kKeys);
+  EXPECT_EQ(Replay({"--keys-file", "shots/0002.png", "--screens", "other-shots"}).status, 0);
+
   // The station file is read in any case of its name, and protected so.
   fs::rename(dir / "STATION.DAT", dir / "station.dat");
   const RunResult run = Replay({"--keys", kKeys, "--log", "station.dat"});

@@ -1,10 +1,22 @@
 #include "platform/headless/own_inputs.h"
 
 #include <dirent.h>
+#include <regex>
 #include <strings.h>
 #include <sys/stat.h>
 
 namespace korvalinde {
+namespace {
+
+// Whether both paths name one existing file, by device and inode.
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+  struct stat first {};
+  struct stat second {};
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
+}  // namespace
 
 std::vector<OwnInput> OwnInputs(const std::filesystem::path& keys_file) {
   std::vector<OwnInput> inputs;
@@ -19,11 +31,20 @@ std::vector<OwnInput> OwnInputs(const std::filesystem::path& keys_file) {
 }
 
 std::optional<OwnInput> InputNamedBy(const std::filesystem::path& output, const std::vector<OwnInput>& inputs) {
-  struct stat out {};
-  if (::stat(output.c_str(), &out) != 0) return std::nullopt;
   for (const OwnInput& input : inputs) {
-    struct stat in {};
-    if (::stat(input.file.c_str(), &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino) return input;
+    if (SameFile(output, input.file)) return input;
+  }
+  return std::nullopt;
+}
+
+std::optional<OwnInput> InputAmongScreens(const std::filesystem::path& screens_dir,
+                                          const std::vector<OwnInput>& inputs) {
+  static const std::regex kScreenName("([0-9]{4,}|final)\\.(png|txt)");
+  for (const OwnInput& input : inputs) {
+    const std::filesystem::path folder = input.file.has_parent_path() ? input.file.parent_path() : ".";
+    if (std::regex_match(input.file.filename().string(), kScreenName) && SameFile(screens_dir, folder)) {
+      return input;
+    }
   }
   return std::nullopt;
 }

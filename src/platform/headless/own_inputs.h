@@ -22,4 +22,9 @@ std::vector<OwnInput> OwnInputs(const std::filesystem::path& keys_file);
 // link), if any.
 std::optional<OwnInput> InputNamedBy(const std::filesystem::path& output, const std::vector<OwnInput>& inputs);
 
+// The input that lies in `screens_dir` under the name of a screen (0001.png,
+// final.txt, ...), which the screens would replace, if any.
+std::optional<OwnInput> InputAmongScreens(const std::filesystem::path& screens_dir,
+                                          const std::vector<OwnInput>& inputs);
+
 }  // namespace korvalinde
