@@ -28,11 +28,12 @@ export class BrowserHost {
     this.wake = null;
     this.audio = null;
     this.output = [];
+    this.hasUserActed = false;
     this.framesShown = 0;
     this.graphicsFramesShown = 0;
     canvas.addEventListener('keydown', (event) => this.takeKeyDown(event));
     for (const type of ['keydown', 'pointerdown']) {
-      document.addEventListener(type, () => this.startSound(), { capture: true });
+      document.addEventListener(type, () => this.userActed(), { capture: true });
     }
   }
 
@@ -82,6 +83,7 @@ export class BrowserHost {
   // silent page keeps no audio thread busy.
   tone(hz) {
     if (hz > 0) this.status.tones.push(hz);
+    if (hz > 0) this.startSound();
     if (!this.audio) return;
     const audio = this.audio;
     if (audio.oscillator) {
@@ -127,9 +129,17 @@ export class BrowserHost {
     if (this.wake) this.wake();
   }
 
-  // Browsers let a page make sound only after the user did something on it.
+  // Browsers let a page make sound only after the user did something on it. The
+  // audio context costs tens of milliseconds to make, so it is made for the first
+  // tone, by then the user has typed; a browser that wants a gesture to start it
+  // gets it at the next key.
+  userActed() {
+    this.hasUserActed = true;
+    if (this.audio && this.audio.oscillator && this.audio.context.state === 'suspended') this.audio.context.resume();
+  }
+
   startSound() {
-    if (this.audio || !window.AudioContext) return;
+    if (this.audio || !this.hasUserActed || !window.AudioContext) return;
     const context = new AudioContext();
     const gain = context.createGain();
     gain.gain.value = TONE_VOLUME;
