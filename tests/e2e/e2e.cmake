@@ -26,3 +26,6 @@ korvalinde_test(log_command_e2e_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/log_command_test.cpp
   LIBS korvalinde_e2e_support)
 add_dependencies(log_command_e2e_test korvalinde-log)
+korvalinde_test(interruption_e2e_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/interruption_test.cpp
+  LIBS korvalinde_e2e_support)
