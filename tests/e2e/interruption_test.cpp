@@ -83,33 +83,48 @@ std::string CloseAtRead(const RoadCase& road, std::size_t read) {
   return "<Close>";
 }
 
-class AtEveryKeyRead : public ::testing::TestWithParam<RoadCase> {};
+struct ReadCase {
+  RoadCase road;
+  std::size_t read;  // the key read, counted from 0, before the item of that index
+};
 
-TEST_P(AtEveryKeyRead, CloseEndsAtOnceAndBreakWritesCaretC) {
-  const std::vector<std::string>& road = *GetParam().road;
-  for (std::size_t read = 0; read < road.size(); ++read) {
-    const std::vector<json> before = LoggedUntilRead(road, read);
-    const std::string close = CloseAtRead(GetParam(), read);
-    const ReplayRun closed = RunKeys(Joined(road, read) + close);
-    EXPECT_EQ(closed.status, 255) << "read " << read;
-    EXPECT_EQ(closed.events, Then(before, {kExit255})) << "close at read " << read;
-    EXPECT_EQ(closed.stdoutText, "") << "read " << read;
-
-    const ReplayRun broken = RunKeys(Joined(road, read) + "<Break>");
-    EXPECT_EQ(broken.status, 255) << "read " << read;
-    EXPECT_EQ(broken.events, Then(before, {kCaretC, kExit255})) << "Break at read " << read;
-    EXPECT_EQ(broken.stdoutText, "^C\r\n") << "read " << read;
+std::vector<ReadCase> EveryKeyRead() {
+  std::vector<ReadCase> cases;
+  for (const RoadCase road : {RoadCase{"Readme", &kReadmeRoad}, RoadCase{"Refusal", &kRefusalRoad}}) {
+    for (std::size_t read = 0; read < road.road->size(); ++read) cases.push_back({road, read});
   }
+  return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, AtEveryKeyRead,
-                         ::testing::Values(RoadCase{"Readme", &kReadmeRoad}, RoadCase{"Refusal", &kRefusalRoad}),
-                         [](const auto& p) { return std::string(p.param.name); });
+class AtEveryKeyRead : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(AtEveryKeyRead, CloseEndsAtOnceAndBreakWritesCaretC) {
+  const std::vector<std::string>& road = *GetParam().road.road;
+  const std::size_t read = GetParam().read;
+  const std::vector<json> before = LoggedUntilRead(road, read);
+
+  const ReplayRun closed = RunKeys(Joined(road, read) + CloseAtRead(GetParam().road, read));
+  EXPECT_EQ(closed.status, 255);
+  EXPECT_EQ(closed.events, Then(before, {kExit255}));
+  EXPECT_EQ(closed.stdoutText, "");
+
+  const ReplayRun broken = RunKeys(Joined(road, read) + "<Break>");
+  EXPECT_EQ(broken.status, 255);
+  EXPECT_EQ(broken.events, Then(before, {kCaretC, kExit255}));
+  EXPECT_EQ(broken.stdoutText, "^C\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, AtEveryKeyRead, ::testing::ValuesIn(EveryKeyRead()), [](const auto& p) {
+  return std::string(p.param.road.name) + "Read" + std::to_string(p.param.read);
+});
+
+class DuringEveryPauseOfARefusal : public ::testing::TestWithParam<std::size_t> {};
 
 // A close ends the run in the pause it falls in: the log stops at that pause. A
 // Ctrl-Break pressed there waits for the next key read, as on the old PC: the
 // tones and the message run to their end and the fresh field comes first.
-TEST(DuringEveryPauseOfARefusal, CloseEndsAtOnceAndBreakWaitsForTheNextKeyRead) {
+TEST_P(DuringEveryPauseOfARefusal, CloseEndsAtOnceAndBreakWaitsForTheNextKeyRead) {
+  const std::size_t k = GetParam();
   const ReplayRun whole = RunKeys(Joined(kRefusalRoad, kRefusalRoad.size()));
   ASSERT_EQ(whole.status, 0) << whole.stderrText;
   std::vector<std::size_t> pause_events;  // indexes of the refusal's pauses in the log
@@ -118,25 +133,26 @@ TEST(DuringEveryPauseOfARefusal, CloseEndsAtOnceAndBreakWaitsForTheNextKeyRead) 
   }
   const std::vector<Pause> pauses = RefusalPauses();
   ASSERT_EQ(pause_events.size(), pauses.size());
+  ASSERT_EQ(whole.events[pause_events[k]]["ms"], pauses[k].lengthMs);
+  const std::vector<json> until_pause(whole.events.begin(),
+                                      whole.events.begin() + static_cast<long>(pause_events[k]) + 1);
   const std::vector<json> at_next_read = LoggedUntilRead(kRefusalRoad, kRefusedEnter + 1);
   const std::string refused = Joined(kRefusalRoad, kRefusedEnter + 1);
 
-  for (std::size_t k = 0; k < pauses.size(); ++k) {
-    ASSERT_EQ(whole.events[pause_events[k]]["ms"], pauses[k].lengthMs) << k;
-    for (const int into_ms : {0, pauses[k].lengthMs - 1}) {
-      const std::string at = std::to_string(pauses[k].startMs + into_ms);
-      const ReplayRun closed = RunKeys(refused + "<Close@" + at + ">");
-      EXPECT_EQ(closed.status, 255) << at;
-      const std::vector<json> until_pause(whole.events.begin(),
-                                          whole.events.begin() + static_cast<long>(pause_events[k]) + 1);
-      EXPECT_EQ(closed.events, Then(until_pause, {kExit255})) << "close at " << at << " ms";
+  for (const int into_ms : {0, pauses[k].lengthMs - 1}) {
+    const std::string at = std::to_string(pauses[k].startMs + into_ms);
+    const ReplayRun closed = RunKeys(refused + "<Close@" + at + ">");
+    EXPECT_EQ(closed.status, 255) << at;
+    EXPECT_EQ(closed.events, Then(until_pause, {kExit255})) << "close at " << at << " ms";
 
-      const ReplayRun broken = RunKeys(refused + "<Break@" + at + ">");
-      EXPECT_EQ(broken.status, 255) << at;
-      EXPECT_EQ(broken.events, Then(at_next_read, {kCaretC, kExit255})) << "Break at " << at << " ms";
-    }
+    const ReplayRun broken = RunKeys(refused + "<Break@" + at + ">");
+    EXPECT_EQ(broken.status, 255) << at;
+    EXPECT_EQ(broken.events, Then(at_next_read, {kCaretC, kExit255})) << "Break at " << at << " ms";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Pauses, DuringEveryPauseOfARefusal, ::testing::Range<std::size_t>(0, 23),
+                         [](const auto& p) { return "Pause" + std::to_string(p.param); });
 
 // A window closed after the title while the station file is read: the program
 // ends before it opens graphics.
