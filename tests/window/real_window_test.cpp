@@ -391,6 +391,50 @@ TEST_F(RealWindow, AReportStaysOnTheScreenUntilAKeyIsPressed) {
   EXPECT_EQ(*status, 2) << Report();
 }
 
+// Pixels that are not black in the message area of the panel, bottom right of
+// the picture whose box is `picture` (the map fills it from top to bottom).
+int MessageAreaPixels(const Screenshot& shot, const Box& picture) {
+  const int height = picture.y2 - picture.y1 + 1;
+  const int width = height * 4 / 3;
+  int count = 0;
+  for (int y = picture.y1 + height * 84 / 100; y <= picture.y1 + height * 94 / 100 && y < shot.height; ++y) {
+    for (int x = picture.x1 + width * 62 / 100; x < picture.x1 + width && x < shot.width; ++x) {
+      count += shot.at(x, y) != 0;
+    }
+  }
+  return count;
+}
+
+// The window closed while "Nicht auf dieser Karte" stands for its 2000 ms. Were
+// the close left for the next key wait, the program would live on until the
+// message ends, at least 1.9 s after it was seen; taken in the pause, it ends in
+// a fraction of that.
+TEST_F(RealWindow, ClosingTheWindowDuringTheOffMapMessageEndsAtOnceWithStatus255) {
+  WriteStationFile(dir_);
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  ASSERT_NO_FATAL_FAILURE(WaitUntilWaiting());
+  ASSERT_NO_FATAL_FAILURE(Type("space"));
+  ASSERT_NO_FATAL_FAILURE(WaitUntilWaiting());
+  const Screenshot field = Grab();
+  const Box picture = NonBlackBounds(field);
+  ASSERT_GE(picture.y2, picture.y1) << "no map on the screen";
+  const int before = MessageAreaPixels(field, picture);
+
+  ASSERT_NO_FATAL_FAILURE(Type("Return"));  // the untouched field lies off the map
+  const auto deadline = Clock::now() + milliseconds(10000);
+  while (MessageAreaPixels(Grab(), picture) <= before + 20 && Clock::now() < deadline) {
+    std::this_thread::sleep_for(milliseconds(10));
+  }
+  const auto seen = Clock::now();
+  ASSERT_LT(seen, deadline) << "the message never showed; " << Report();
+  ASSERT_TRUE(RequestClose(server_->display(), std::stoul(window_id_)));
+  const std::optional<int> status = WaitForEnd();
+  const auto took = std::chrono::duration_cast<milliseconds>(Clock::now() - seen);
+  ASSERT_TRUE(status.has_value()) << "still running after the window was closed; " << Report();
+  EXPECT_EQ(*status, 255) << Report();
+  EXPECT_LT(took.count(), 1500) << "the close waited for the message to end";
+}
+
 TEST(NoDisplay, SaysWhyOnOneLineAndEndsWithStatusOne) {
   ASSERT_TRUE(fs::exists(kProgram)) << kProgram;
   const ScratchDirectory dir("window");
