@@ -112,13 +112,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int video_mode = data[1];
   constexpr int kRows[] = {25, 43, 50};
   const int rows = kRows[data[2] % 3];
-  std::filesystem::current_path(station_dirs[static_cast<std::size_t>(data[2] / 3 % kStationCount)]);
+  const std::filesystem::path& station_dir = station_dirs[static_cast<std::size_t>(data[2] / 3 % kStationCount)];
   const std::string script = ScriptFrom(data + 3, size - 3);
   Check(KeyScriptError(script).empty());
 
   HeadlessHost host({.script = script, .standardOutput = nullptr});
   MapCycleLimit limit;
-  Machine machine(host, {.adapter = adapter, .videoMode = video_mode, .textRows = rows}, &limit);
+  Machine machine(
+      host, {.adapter = adapter, .videoMode = video_mode, .textRows = rows, .currentDirectory = station_dir}, &limit);
   int status = 0;
   try {
     status = RunProgram(machine);

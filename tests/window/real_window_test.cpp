@@ -410,7 +410,7 @@ int MessageAreaPixels(const Screenshot& shot, const Box& picture) {
 // message ends, at least 1.9 s after it was seen; taken in the pause, it ends in
 // a fraction of that.
 TEST_F(RealWindow, ClosingTheWindowDuringTheOffMapMessageEndsAtOnceWithStatus255) {
-  WriteStationFile(dir_);
+  dir_.Write("STATION.DAT", kSampleStation);
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   ASSERT_NO_FATAL_FAILURE(WaitUntilWaiting());
   ASSERT_NO_FATAL_FAILURE(Type("space"));
