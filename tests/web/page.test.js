@@ -180,7 +180,7 @@ describe('the station', () => {
     }
   });
 
-  test('a STATION.DAT file is used as it is', async () => {
+  test('a STATION.DAT file, chosen or dropped onto the page, is used as it is', async () => {
     const page = await newPage(browser);
     await openProgram(page, site.origin);
     const file = 'HB9ZZ\rBERN\rJN36bw\r  46.95 and more\r-7.44\r';
@@ -196,6 +196,18 @@ describe('the station', () => {
     const expected = replay({ keys: ' ', station: Buffer.from(file, 'latin1') });
     assert.equal(differingPixels(await canvasPixels(page), expected.screen), 0);
     assert.equal(await page.$eval('[name=locator]', (input) => input.value), 'JN36bw');
+
+    const dropped = 'OE1XX\r\nWIEN\r\nJN88ef\r\n48.2\r\n-16.37\r\n';
+    await Promise.all([page.waitForNavigation(), page.evaluate((text) => {
+      const data = new DataTransfer();
+      data.items.add(new File([text], 'STATION.DAT'));
+      document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+    }, dropped)]);
+    await settled(page);
+    await typeKeys(page, ' ');
+    await settled(page);
+    const expectedDropped = replay({ keys: ' ', station: Buffer.from(dropped, 'latin1') });
+    assert.equal(differingPixels(await canvasPixels(page), expectedDropped.screen), 0, 'the dropped file');
   });
 
   test('without a STATION.DAT the program gives its run-time error report on the text screen', async () => {
