@@ -102,8 +102,11 @@ class XServer {
   XServer() {
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+    // -noreset: by default the server starts afresh whenever its last client goes, and
+    // a program connecting in that moment is refused; the test's short-lived xdotool
+    // clients make such moments all the time.
     server_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                             "1024x768x24", "-nolisten", "tcp"},
+                                             "1024x768x24", "-nolisten", "tcp", "-noreset"},
                     ChildOptions{});
     close(fds[1]);
     std::string number;
