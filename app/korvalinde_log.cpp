@@ -170,18 +170,18 @@ std::string StationFileInCurrentDirectory() {
 
 // --station, else the log's own MY_ fields, else STATION.DAT here.
 HomeStation OwnStation(const Options& options, const ReadLog& log, std::optional<FileIdentity>& identity) {
-  FileIdentity station_identity;
+  FileIdentity stationIdentity;
   if (!options.station.empty()) {
-    const HomeStation home = ReadStation(options.station, station_identity);
-    identity = station_identity;
+    const HomeStation home = ReadStation(options.station, stationIdentity);
+    identity = stationIdentity;
     return home;
   }
   if (!log.station.problem().empty()) {
     throw Failure{kInputStatus, options.log + ": " + log.station.problem() + "; name the own station with --station"};
   }
   if (log.station.station()) return *log.station.station();
-  const HomeStation home = ReadStation(StationFileInCurrentDirectory(), station_identity);
-  identity = station_identity;
+  const HomeStation home = ReadStation(StationFileInCurrentDirectory(), stationIdentity);
+  identity = stationIdentity;
   return home;
 }
 
@@ -233,9 +233,9 @@ void WriteTableOut(const Options& options, const HomeStation& home, const std::v
 }
 
 void WriteMapPicture(const Options& options, const HomeStation& home, const std::vector<LogContact>& contacts) {
-  HeadlessOptions host_options;
-  host_options.standardOutput = nullptr;
-  HeadlessHost host(host_options);
+  HeadlessOptions hostOptions;
+  hostOptions.standardOutput = nullptr;
+  HeadlessHost host(hostOptions);
   MachineConfig config;
   config.adapter = kAdapters.at(options.adapter);
   Machine machine(host, config);
@@ -246,7 +246,7 @@ void WriteMapPicture(const Options& options, const HomeStation& home, const std:
   }
   const Video& video = machine.video();
   std::string error;
-  if (!WritePng(PalettedImage{video.width_px(), video.height_px(), video.pixels(), video.palette()}, options.png,
+  if (!WritePng(PalettedImage{video.widthPx(), video.heightPx(), video.pixels(), video.palette()}, options.png,
                 error)) {
     throw Failure{kOutputStatus, error};
   }
@@ -254,9 +254,9 @@ void WriteMapPicture(const Options& options, const HomeStation& home, const std:
 
 int Run(const Options& options) {
   ReadLog log = ReadLogFile(options.log);
-  std::optional<FileIdentity> station_identity;
-  const HomeStation home = OwnStation(options, log, station_identity);
-  RefuseOutputsOverInputs(options, log.identity, station_identity);
+  std::optional<FileIdentity> stationIdentity;
+  const HomeStation home = OwnStation(options, log, stationIdentity);
+  RefuseOutputsOverInputs(options, log.identity, stationIdentity);
   ComputePaths(log.contacts, home);
   if (!options.png.empty()) WriteMapPicture(options, home, log.contacts);
   WriteTableOut(options, home, log.contacts);

@@ -100,17 +100,17 @@ int Replay(const ReplayOptions& options) {
   if (!OutputsSpareTheInputs(options)) return kToolUsageError;
   if (!PrepareScreensDir(options.screensDir)) return kToolOutputError;
 
-  LogFile log_file;
+  LogFile logFile;
   std::unique_ptr<EventLog> log;
   if (options.logFile == "-") {
     log = std::make_unique<EventLog>(FdWriter(STDOUT_FILENO, "standard output"));
   } else if (!options.logFile.empty()) {
     std::string error;
-    if (!log_file.Open(options.logFile, error)) {
+    if (!logFile.Open(options.logFile, error)) {
       Fail(error);
       return kToolOutputError;
     }
-    log = std::make_unique<EventLog>(FdWriter(log_file.fd(), options.logFile));
+    log = std::make_unique<EventLog>(FdWriter(logFile.fd(), options.logFile));
   }
 
   HeadlessHost host({.script = *script, .screensDir = options.screensDir, .log = log.get()});
@@ -133,9 +133,9 @@ int Replay(const ReplayOptions& options) {
   }
   if (log) {
     log->Exit(status);
-    if (!log->Flush() || !log_file.Close(error)) {
+    if (!log->Flush() || !logFile.Close(error)) {
       Fail(log->error().empty() ? error : log->error());
-      log_file.Discard();
+      logFile.Discard();
       status = kToolOutputError;
     }
   }
@@ -152,17 +152,17 @@ int main(int argc, char** argv) {
   ReplayOptions options;
   CLI::App app{"KORVALINDE on the emulated PC without a window: keys from a script, "
                "screens as PNG files, events as JSON Lines."};
-  std::vector<std::string> adapter_names;
-  for (const AdapterName& entry : AdapterNames()) adapter_names.emplace_back(entry.name);
+  std::vector<std::string> adapterNames;
+  for (const AdapterName& entry : AdapterNames()) adapterNames.emplace_back(entry.name);
 
   app.add_option("--adapter", options.adapter, "graphics adapter of the emulated PC")
-      ->check(CLI::IsMember(adapter_names));
+      ->check(CLI::IsMember(adapterNames));
   app.add_option("--video-mode", options.videoMode, "video mode at start-up")->check(CLI::Range(0, 255));
   app.add_option("--rows", options.rows, "text rows at start-up")->check(CLI::IsMember({25, 43, 50}));
   CLI::Option* keys = app.add_option("--keys", options.keys, "key script");
-  CLI::Option* keys_file =
+  CLI::Option* keysFile =
       app.add_option("--keys-file", options.keysFile, "file holding the key script");
-  keys->excludes(keys_file);
+  keys->excludes(keysFile);
   app.add_option("--screens", options.screensDir, "folder for the screen of every key read");
   app.add_option("--log", options.logFile, "event log as JSON Lines, - for standard output");
 

@@ -21,7 +21,7 @@ constexpr std::size_t kPlaces = 4096;
 
 struct Inputs {
   std::vector<std::array<char, 6>> locators;
-  std::vector<std::string> locator_texts;
+  std::vector<std::string> locatorTexts;
   std::vector<GeoPoint> ours;
   std::vector<GeoPoint> hamlib;  // East positive, -180 to 180
 };
@@ -42,10 +42,10 @@ const Inputs& SharedInputs() {
           static_cast<char>('0' + c % 240 / 24),  static_cast<char>('0' + r % 240 / 24),
           static_cast<char>('A' + c % 24),        static_cast<char>('A' + r % 24)};
       in.locators.push_back(locator);
-      in.locator_texts.emplace_back(locator.begin(), locator.end());
+      in.locatorTexts.emplace_back(locator.begin(), locator.end());
       in.ours.push_back(LocatorToPosition(locator));
       GeoPoint h;
-      locator2longlat(&h.longitude, &h.latitude, in.locator_texts.back().c_str());
+      locator2longlat(&h.longitude, &h.latitude, in.locatorTexts.back().c_str());
       in.hamlib.push_back(h);
     }
     return in;
@@ -69,7 +69,7 @@ void BM_HamlibLocator2Longlat(benchmark::State& state) {
   for (auto _ : state) {
     double lon = 0;
     double lat = 0;
-    benchmark::DoNotOptimize(locator2longlat(&lon, &lat, in.locator_texts[i].c_str()));
+    benchmark::DoNotOptimize(locator2longlat(&lon, &lat, in.locatorTexts[i].c_str()));
     benchmark::DoNotOptimize(lon);
     benchmark::DoNotOptimize(lat);
     i = (i + 1) % kPlaces;

@@ -75,8 +75,8 @@ bool WriteRgbPngReference(const ScreenImage& image, const fs::path& file) {
   }
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
-  png.width = static_cast<png_uint_32>(image.width_px);
-  png.height = static_cast<png_uint_32>(image.height_px);
+  png.width = static_cast<png_uint_32>(image.widthPx);
+  png.height = static_cast<png_uint_32>(image.heightPx);
   png.format = PNG_FORMAT_RGB;
   const bool written = png_image_write_to_file(&png, file.c_str(), 0, bytes.data(), 0, nullptr) != 0;
   png_image_free(&png);
@@ -109,7 +109,7 @@ void BM_VgaScreenPng_Palette(benchmark::State& state) {
   const fs::path file = BenchDir() / "palette.png";
   for (auto _ : state) {
     std::string error;
-    if (!WritePng(PalettedImage{video.width_px(), video.height_px(), video.pixels(), video.palette()}, file, error)) {
+    if (!WritePng(PalettedImage{video.widthPx(), video.heightPx(), video.pixels(), video.palette()}, file, error)) {
       state.SkipWithError(error.c_str());
     }
     RemoveUntimed(state, file);
@@ -123,7 +123,7 @@ void BM_VgaScreenPng_EncodeOnly(benchmark::State& state) {
   std::string png;
   for (auto _ : state) {
     std::string error;
-    EncodePng(PalettedImage{video.width_px(), video.height_px(), video.pixels(), video.palette()}, png, error);
+    EncodePng(PalettedImage{video.widthPx(), video.heightPx(), video.pixels(), video.palette()}, png, error);
   }
   state.counters["bytes"] = static_cast<double>(png.size());
 }

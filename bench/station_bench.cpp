@@ -16,7 +16,7 @@ namespace korvalinde {
 namespace {
 
 // Reads STATION.DAT of `dir` the way the program does at start-up.
-void ReadStationFileIn(benchmark::State& state, const testing::ScratchDirectory& dir, std::int64_t file_bytes) {
+void ReadStationFileIn(benchmark::State& state, const testing::ScratchDirectory& dir, std::int64_t fileBytes) {
   testing::QuietHost host;
   Video video;
   EventSink events;
@@ -25,7 +25,7 @@ void ReadStationFileIn(benchmark::State& state, const testing::ScratchDirectory&
     Disk disk(dir.path().string());
     benchmark::DoNotOptimize(ReadStationFile(disk, console));
   }
-  state.SetBytesProcessed(state.iterations() * file_bytes);
+  state.SetBytesProcessed(state.iterations() * fileBytes);
 }
 
 void BM_StationFileSample(benchmark::State& state) {

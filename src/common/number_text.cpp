@@ -39,8 +39,8 @@ class DecimalNumber {
   }
 
   // Multiplies by base^exponent, in steps whose factor fits 32 bits.
-  void MultiplyByPower(std::uint32_t base, int exponent, std::uint32_t step_factor, int step_exponent) {
-    for (; exponent >= step_exponent; exponent -= step_exponent) MultiplyBy(step_factor);
+  void MultiplyByPower(std::uint32_t base, int exponent, std::uint32_t stepFactor, int stepExponent) {
+    for (; exponent >= stepExponent; exponent -= stepExponent) MultiplyBy(stepFactor);
     std::uint32_t rest = 1;
     for (; exponent > 0; --exponent) rest *= base;
     MultiplyBy(rest);
@@ -62,7 +62,7 @@ class DecimalNumber {
   std::vector<std::uint32_t> limbs_;
 };
 
-// The integer digits of a finite `magnitude` >= 0 and its first `fraction_digits`
+// The integer digits of a finite `magnitude` >= 0 and its first `fractionDigits`
 // fraction digits, cut off, not rounded. A double is m * 2^e with a whole m; for
 // e < 0 that is m * 5^-e / 10^-e, so the digits of m * 5^-e are exact.
 struct ExactDecimal {
@@ -70,7 +70,7 @@ struct ExactDecimal {
   std::string fraction;
 };
 
-ExactDecimal ExactDigits(double magnitude, int fraction_digits) {
+ExactDecimal ExactDigits(double magnitude, int fractionDigits) {
   int exponent = 0;
   const double fraction = std::frexp(magnitude, &exponent);
   // 53 significant bits: the mantissa as a whole number, at most 2^53.
@@ -99,7 +99,7 @@ ExactDecimal ExactDigits(double magnitude, int fraction_digits) {
     exact.integer = digits.substr(0, point);
     exact.fraction = digits.substr(point);
   }
-  exact.fraction.resize(static_cast<std::size_t>(fraction_digits), '0');
+  exact.fraction.resize(static_cast<std::size_t>(fractionDigits), '0');
   return exact;
 }
 
@@ -111,9 +111,9 @@ std::string RoundedDigits(double magnitude, int decimals) {
   const ExactDecimal exact = ExactDigits(magnitude, decimals + 1);
   std::string digits = exact.integer;
   digits.append(exact.fraction, 0, static_cast<std::size_t>(decimals));
-  const bool round_up = exact.fraction.back() >= '5';
+  const bool roundUp = exact.fraction.back() >= '5';
 
-  if (round_up) {
+  if (roundUp) {
     std::size_t i = digits.size();
     while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
     if (i == 0) {

@@ -64,8 +64,8 @@ std::string PictureToCp437(std::string_view picture) {
 
 }  // namespace
 
-DisplayClass DisplayClassOf(std::uint8_t video_mode) {
-  switch (video_mode) {
+DisplayClass DisplayClassOf(std::uint8_t videoMode) {
+  switch (videoMode) {
     case 1: case 2: case 3: case 4: case 9:
       return DisplayClass::kColour;
     case 5: case 7: case 8: case 10:

@@ -15,7 +15,7 @@ class Machine;
 // How the text scheme treats a video mode: 1 to 4 and 9 are colour, 5, 7, 8 and 10
 // monochrome, every other mode (0 among them) neither.
 enum class DisplayClass { kColour, kMonochrome, kNeither };
-DisplayClass DisplayClassOf(std::uint8_t video_mode);
+DisplayClass DisplayClassOf(std::uint8_t videoMode);
 
 // Clears the screen; on a colour display then white on blue, on a monochrome one
 // white on black, each cleared again. Any other display keeps its attribute.

@@ -29,18 +29,18 @@ double ArcCosine(double x) {
 
 // A denominator of 0 means sin c = 0 with X rounded to 1: the two positions
 // coincide and no bearing is defined; north is taken.
-double BearingCosine(double sin_home, double sin_target, double cos_home, double x, double c) {
-  const double denominator = std::sin(c) * cos_home;
+double BearingCosine(double sinHome, double sinTarget, double cosHome, double x, double c) {
+  const double denominator = std::sin(c) * cosHome;
   if (denominator == 0.0) return 1.0;
-  return (sin_target - sin_home * x) / denominator;
+  return (sinTarget - sinHome * x) / denominator;
 }
 
 // (1 - sgn B1) pi + B1. A B1 of exactly 0 because the bearing itself is 0 (due
 // north) or because the target stands on the opposite meridian would come out as
 // 180; the side factor then decides: due north is 360 from the west side, 0 from
 // the east. An antipodal target (the last factor 0) keeps its 180.
-double FullCircle(double b1, double a, int side, int antipodal_factor) {
-  if (b1 != 0.0 || antipodal_factor == 0) return (1 - Sign(b1)) * kPi + b1;
+double FullCircle(double b1, double a, int side, int antipodalFactor) {
+  if (b1 != 0.0 || antipodalFactor == 0) return (1 - Sign(b1)) * kPi + b1;
   return side < 0 ? 2 * kPi - a : a;
 }
 
@@ -56,21 +56,21 @@ int Sign(double x) {
 
 PathSteps ComputePathSteps(GeoPoint home, GeoPoint target) {
   const double delta = DegToRad(360 - target.longitude) - DegToRad(360 - home.longitude) + kNudgeRad;
-  const double sin_home = std::sin(DegToRad(home.latitude));
-  const double cos_home = std::cos(DegToRad(home.latitude));
-  const double sin_target = std::sin(DegToRad(target.latitude));
-  const double cos_target = std::cos(DegToRad(target.latitude));
+  const double sinHome = std::sin(DegToRad(home.latitude));
+  const double cosHome = std::cos(DegToRad(home.latitude));
+  const double sinTarget = std::sin(DegToRad(target.latitude));
+  const double cosTarget = std::cos(DegToRad(target.latitude));
 
   PathSteps s;
   s.deltaPrime = (1 - Sign(delta)) * kPi + delta;
-  s.cosCentral = sin_home * sin_target + (cos_home * cos_target) * std::cos(s.deltaPrime);
+  s.cosCentral = sinHome * sinTarget + (cosHome * cosTarget) * std::cos(s.deltaPrime);
   s.central = ArcCosine(s.cosCentral);
-  s.cosBearing = BearingCosine(sin_home, sin_target, cos_home, s.cosCentral, s.central);
+  s.cosBearing = BearingCosine(sinHome, sinTarget, cosHome, s.cosCentral, s.central);
   s.bearingSide = ArcCosine(s.cosBearing);
   const int side = Sign(s.deltaPrime - kPi);  // -1 west, +1 east
-  const int antipodal_factor = Sign(kPi - s.central);
-  const double b1 = (side * s.bearingSide) * antipodal_factor;
-  s.fullCircle = FullCircle(b1, s.bearingSide, side, antipodal_factor);
+  const int antipodalFactor = Sign(kPi - s.central);
+  const double b1 = (side * s.bearingSide) * antipodalFactor;
+  s.fullCircle = FullCircle(b1, s.bearingSide, side, antipodalFactor);
   return s;
 }
 

@@ -20,11 +20,11 @@ double SubsquareLatitude(int c6) { return (c6 - 64.5) / 24.0; }
 }  // namespace
 
 GeoPoint LocatorToPosition(const std::array<char, 6>& locator) {
-  const int field_and_square_lon = FieldLongitude(Code(locator[0])) + 2 * (Code(locator[2]) - '0');
-  const int field_and_square_lat = FieldLatitude(Code(locator[1])) + (Code(locator[3]) - '0');
+  const int fieldAndSquareLon = FieldLongitude(Code(locator[0])) + 2 * (Code(locator[2]) - '0');
+  const int fieldAndSquareLat = FieldLatitude(Code(locator[1])) + (Code(locator[3]) - '0');
   return GeoPoint{
-      .longitude = field_and_square_lon + SubsquareLongitude(Code(locator[4])),
-      .latitude = field_and_square_lat + SubsquareLatitude(Code(locator[5])),
+      .longitude = fieldAndSquareLon + SubsquareLongitude(Code(locator[4])),
+      .latitude = fieldAndSquareLat + SubsquareLatitude(Code(locator[5])),
   };
 }
 

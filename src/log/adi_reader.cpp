@@ -99,11 +99,11 @@ void AdiReader::TakeTag(std::string_view& bytes) {
 }
 
 void AdiReader::TakeData(std::string_view& bytes) {
-  const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(data_left_, bytes.size()));
+  const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(dataLeft_, bytes.size()));
   collector_.Append(pending_, bytes.substr(0, n));
   bytes.remove_prefix(n);
-  data_left_ -= n;
-  if (data_left_ == 0) EndField();
+  dataLeft_ -= n;
+  if (dataLeft_ == 0) EndField();
 }
 
 // <NAME>, <NAME:LENGTH> or <NAME:LENGTH:TYPE>; the type is not needed.
@@ -146,15 +146,15 @@ void AdiReader::AbandonTag(std::string_view why) {
 }
 
 void AdiReader::StartField(std::string_view name, std::uint64_t length) {
-  saw_adif_ = true;
-  pending_has_tags_ = true;
+  sawAdif_ = true;
+  pendingHasTags_ = true;
   const LogField field = LogFieldNamed(name);
-  if (field != LogField::kNone) pending_has_kept_ = true;
-  field_name_ = name;
-  field_length_ = length;
-  collector_.Start(field, field_name_);
-  data_left_ = length;
-  if (data_left_ == 0) {
+  if (field != LogField::kNone) pendingHasKept_ = true;
+  fieldName_ = name;
+  fieldLength_ = length;
+  collector_.Start(field, fieldName_);
+  dataLeft_ = length;
+  if (dataLeft_ == 0) {
     EndField();
   } else {
     state_ = State::kData;
@@ -168,13 +168,13 @@ void AdiReader::EndField() {
 
 // The header's fields, and its faults, are of no use here.
 void AdiReader::EndHeader() {
-  saw_adif_ = true;
+  sawAdif_ = true;
   ClearPending();
 }
 
 void AdiReader::EndRecord() {
-  saw_adif_ = true;
-  if (pending_has_tags_) EmitPending();
+  sawAdif_ = true;
+  if (pendingHasTags_) EmitPending();
   ClearPending();
 }
 
@@ -185,27 +185,27 @@ void AdiReader::EmitPending() {
 
 void AdiReader::ClearPending() {
   pending_ = LogRecord{};
-  pending_has_kept_ = false;
-  pending_has_tags_ = false;
+  pendingHasKept_ = false;
+  pendingHasTags_ = false;
 }
 
 void AdiReader::MarkPending(std::string_view name, std::string problem) {
-  pending_has_tags_ = true;
-  if (LogFieldNamed(name) != LogField::kNone) pending_has_kept_ = true;
+  pendingHasTags_ = true;
+  if (LogFieldNamed(name) != LogField::kNone) pendingHasKept_ = true;
   NoteProblem(pending_, std::move(problem));
 }
 
 void AdiReader::Finish() {
   if (state_ == State::kData) {
-    NoteProblem(pending_, "field " + field_name_ + " runs past the end of the file (" +
-                              std::to_string(field_length_ - data_left_) + " of " +
-                              std::to_string(field_length_) + " bytes)");
+    NoteProblem(pending_, "field " + fieldName_ + " runs past the end of the file (" +
+                              std::to_string(fieldLength_ - dataLeft_) + " of " +
+                              std::to_string(fieldLength_) + " bytes)");
     EndField();
   } else if (state_ == State::kTag) {
     AbandonTag("is cut off by the end of the file");
     state_ = State::kText;
   }
-  if (pending_has_kept_ && saw_adif_) EmitPending();
+  if (pendingHasKept_ && sawAdif_) EmitPending();
   ClearPending();
 }
 

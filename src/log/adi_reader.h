@@ -25,7 +25,7 @@ class AdiReader {
   void Finish();
 
   // Whether the stream held anything of ADIF: a well-formed field, <EOH> or <EOR>.
-  bool sawAdif() const { return saw_adif_; }
+  bool sawAdif() const { return sawAdif_; }
 
   // A tag longer than this is no tag but text.
   static constexpr std::size_t kMaxTagBytes = 256;
@@ -49,15 +49,15 @@ class AdiReader {
   RecordSink sink_;
   State state_ = State::kText;
   std::string tag_;  // the bytes after '<' so far
-  std::string field_name_;
-  std::uint64_t field_length_ = 0;
-  std::uint64_t data_left_ = 0;
+  std::string fieldName_;
+  std::uint64_t fieldLength_ = 0;
+  std::uint64_t dataLeft_ = 0;
   FieldCollector collector_;
   LogRecord pending_;
-  bool pending_has_kept_ = false;
-  bool pending_has_tags_ = false;
+  bool pendingHasKept_ = false;
+  bool pendingHasTags_ = false;
   std::uint64_t records_ = 0;
-  bool saw_adif_ = false;
+  bool sawAdif_ = false;
 };
 
 }  // namespace korvalinde

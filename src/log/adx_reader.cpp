@@ -85,9 +85,9 @@ void AdxReader::FeedSlice(std::string_view slice, bool last) {
     ReportXmlError();
     return;
   }
-  silent_bytes_ = progress_ ? 0 : silent_bytes_ + slice.size();
-  if (silent_bytes_ > kMaxSilentBytes) {
-    stop_problem_ = "an XML item longer than " + std::to_string(kMaxSilentBytes) + " bytes";
+  silentBytes_ = progress_ ? 0 : silentBytes_ + slice.size();
+  if (silentBytes_ > kMaxSilentBytes) {
+    stopProblem_ = "an XML item longer than " + std::to_string(kMaxSilentBytes) + " bytes";
     ReportXmlError();
   }
 }
@@ -100,39 +100,39 @@ void AdxReader::StartElement(std::string_view name) {
       Stop({});
       return;
     }
-    saw_root_ = true;
+    sawRoot_ = true;
   } else if (depth_ == kSectionDepth) {
-    in_records_ = SameName(name, "RECORDS");
-  } else if (depth_ == kRecordDepth && in_records_) {
-    in_record_ = SameName(name, "RECORD");
+    inRecords_ = SameName(name, "RECORDS");
+  } else if (depth_ == kRecordDepth && inRecords_) {
+    inRecord_ = SameName(name, "RECORD");
     pending_ = LogRecord{};
-  } else if (depth_ == kFieldDepth && in_record_) {
+  } else if (depth_ == kFieldDepth && inRecord_) {
     collector_.Start(LogFieldNamed(name), std::string(name.substr(0, 40)));
-  } else if (depth_ > kFieldDepth && in_record_ && collector_.active()) {
+  } else if (depth_ > kFieldDepth && inRecord_ && collector_.active()) {
     NoteProblem(pending_, "malformed field: " + collector_.name() + " holds an element");
   }
 }
 
 void AdxReader::EndElement() {
-  if (depth_ == kFieldDepth && in_record_) {
+  if (depth_ == kFieldDepth && inRecord_) {
     collector_.End(pending_);
-  } else if (depth_ == kRecordDepth && in_record_) {
-    in_record_ = false;
+  } else if (depth_ == kRecordDepth && inRecord_) {
+    inRecord_ = false;
     pending_.number = ++records_;
     sink_(std::move(pending_));
     pending_ = LogRecord{};
   } else if (depth_ == kSectionDepth) {
-    in_records_ = false;
+    inRecords_ = false;
   }
   --depth_;
 }
 
 void AdxReader::Text(std::string_view text) {
-  if (depth_ == kFieldDepth && in_record_) collector_.Append(pending_, text);
+  if (depth_ == kFieldDepth && inRecord_) collector_.Append(pending_, text);
 }
 
 void AdxReader::Stop(std::string problem) {
-  stop_problem_ = std::move(problem);
+  stopProblem_ = std::move(problem);
   XML_StopParser(parser_, XML_FALSE);
 }
 
@@ -141,21 +141,21 @@ void AdxReader::Stop(std::string problem) {
 void AdxReader::ReportXmlError() {
   stopped_ = true;
   const auto line = XML_GetCurrentLineNumber(parser_);
-  if (!saw_root_) {
+  if (!sawRoot_) {
     if (failure_.empty()) {
-      failure_ = stop_problem_.empty() ? std::string(XML_ErrorString(XML_GetErrorCode(parser_))) : stop_problem_;
+      failure_ = stopProblem_.empty() ? std::string(XML_ErrorString(XML_GetErrorCode(parser_))) : stopProblem_;
       failure_ += " at line " + std::to_string(line);
     }
     return;
   }
-  std::string why = stop_problem_.empty() ? XML_ErrorString(XML_GetErrorCode(parser_)) : stop_problem_;
-  if (!in_record_) pending_ = LogRecord{};
+  std::string why = stopProblem_.empty() ? XML_ErrorString(XML_GetErrorCode(parser_)) : stopProblem_;
+  if (!inRecord_) pending_ = LogRecord{};
   pending_.problem.clear();
   NoteProblem(pending_, "XML: " + why + " at line " + std::to_string(line) + "; the rest is not read");
   pending_.number = ++records_;
   sink_(std::move(pending_));
   pending_ = LogRecord{};
-  in_record_ = false;
+  inRecord_ = false;
 }
 
 }  // namespace korvalinde

@@ -30,7 +30,7 @@ class AdxReader {
   void Finish();
 
   // Whether the document's root element is <ADX>.
-  bool sawAdif() const { return saw_root_; }
+  bool sawAdif() const { return sawRoot_; }
   // Why the stream is no ADX document, when it is not.
   const std::string& failure() const { return failure_; }
 
@@ -49,13 +49,13 @@ class AdxReader {
   RecordSink sink_;
   XML_ParserStruct* parser_;
   int depth_ = 0;
-  bool saw_root_ = false;
-  bool in_records_ = false;
-  bool in_record_ = false;
+  bool sawRoot_ = false;
+  bool inRecords_ = false;
+  bool inRecord_ = false;
   bool stopped_ = false;
   bool progress_ = false;  // a callback came since the last check
-  std::size_t silent_bytes_ = 0;
-  std::string stop_problem_;
+  std::size_t silentBytes_ = 0;
+  std::string stopProblem_;
   FieldCollector collector_;
   LogRecord pending_;
   std::uint64_t records_ = 0;

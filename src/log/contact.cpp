@@ -198,14 +198,14 @@ void LogStation::Take(const LogRecord& record) {
   }
   if (!station_) {
     station_ = std::move(own.station);
-    first_record_ = record.number;
-    first_source_ = std::move(own.source);
+    firstRecord_ = record.number;
+    firstSource_ = std::move(own.source);
     return;
   }
   if (own.station.position.longitude != station_->position.longitude ||
       own.station.position.latitude != station_->position.latitude) {
-    problem_ = "records " + std::to_string(first_record_) + " and " + std::to_string(record.number) +
-               " disagree on the own station (" + first_source_ + "; " + own.source + ")";
+    problem_ = "records " + std::to_string(firstRecord_) + " and " + std::to_string(record.number) +
+               " disagree on the own station (" + firstSource_ + "; " + own.source + ")";
   }
 }
 

@@ -63,8 +63,8 @@ class LogStation {
 
  private:
   std::optional<HomeStation> station_;
-  std::uint64_t first_record_ = 0;
-  std::string first_source_;
+  std::uint64_t firstRecord_ = 0;
+  std::string firstSource_;
   std::string problem_;
 };
 

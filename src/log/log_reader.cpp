@@ -49,15 +49,15 @@ void LogReader::Feed(std::string_view bytes) {
   if (format_ == LogFormat::kAdi) return adi_->Feed(bytes);
   if (format_ == LogFormat::kAdx) return adx_->Feed(bytes);
 
-  while (!past_bom_ && !bytes.empty()) {
-    if (bytes.front() != kByteOrderMark[bom_matched_]) {
+  while (!pastBom_ && !bytes.empty()) {
+    if (bytes.front() != kByteOrderMark[bomMatched_]) {
       // Not a mark after all: what matched of it belongs to the text.
-      head_.assign(kByteOrderMark.substr(0, bom_matched_));
-      past_bom_ = true;
+      head_.assign(kByteOrderMark.substr(0, bomMatched_));
+      pastBom_ = true;
       break;
     }
     bytes.remove_prefix(1);
-    past_bom_ = ++bom_matched_ == kByteOrderMark.size();
+    pastBom_ = ++bomMatched_ == kByteOrderMark.size();
   }
   while (head_.empty() && !bytes.empty() && IsBlank(bytes.front())) bytes.remove_prefix(1);
   const std::size_t taken = std::min(bytes.size(), kXmlDeclaration.size());
@@ -84,7 +84,7 @@ void LogReader::Decide(LogFormat format) {
 
 void LogReader::Finish() {
   if (format_ == LogFormat::kUndecided) {
-    if (!past_bom_) head_.assign(kByteOrderMark.substr(0, bom_matched_));
+    if (!pastBom_) head_.assign(kByteOrderMark.substr(0, bomMatched_));
     if (head_.empty()) return;
     Decide(FormatOf(head_, true));
   }

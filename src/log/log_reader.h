@@ -37,8 +37,8 @@ class LogReader {
   RecordSink sink_;
   LogFormat format_ = LogFormat::kUndecided;
   std::string head_;  // the first bytes after a byte order mark and blanks
-  std::size_t bom_matched_ = 0;
-  bool past_bom_ = false;
+  std::size_t bomMatched_ = 0;
+  bool pastBom_ = false;
   std::unique_ptr<AdiReader> adi_;
   std::unique_ptr<AdxReader> adx_;
 };

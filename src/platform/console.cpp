@@ -19,38 +19,38 @@ void Console::InitConsole() {
     video_.SetTextMode(3, 25);
     events_.OnTextMode(3, 25);
   }
-  startup_mode_ = video_.mode();
-  startup_rows_ = video_.rows();
+  startupMode_ = video_.mode();
+  startupRows_ = video_.rows();
   UseWholeScreen();
-  const TextCell* under_cursor = CellAt(cursor_x_, cursor_y_);
-  startup_attribute_ = static_cast<std::uint8_t>((under_cursor ? under_cursor->attr : 0x07) & 0x7F);
-  attribute_ = startup_attribute_;
+  const TextCell* underCursor = CellAt(cursorX_, cursorY_);
+  startupAttribute_ = static_cast<std::uint8_t>((underCursor ? underCursor->attr : 0x07) & 0x7F);
+  attribute_ = startupAttribute_;
 }
 
 void Console::ClearScreen() {
-  for (int y = window_y1_; y <= window_y2_; ++y) ClearRow(y);
-  cursor_x_ = window_x1_;
-  cursor_y_ = window_y1_;
+  for (int y = windowY1_; y <= windowY2_; ++y) ClearRow(y);
+  cursorX_ = windowX1_;
+  cursorY_ = windowY1_;
 }
 
 void Console::SetWindow(int x1, int y1, int x2, int y2) {
   const bool fits = 1 <= x1 && x1 <= x2 && x2 <= video_.columns() && 1 <= y1 && y1 <= y2 &&
                     y2 <= video_.rows();
   if (!fits) return;
-  window_x1_ = x1;
-  window_y1_ = y1;
-  window_x2_ = x2;
-  window_y2_ = y2;
-  cursor_x_ = x1;
-  cursor_y_ = y1;
+  windowX1_ = x1;
+  windowY1_ = y1;
+  windowX2_ = x2;
+  windowY2_ = y2;
+  cursorX_ = x1;
+  cursorY_ = y1;
 }
 
 void Console::MoveCursor(int x, int y) {
-  const int screen_x = window_x1_ + x - 1;
-  const int screen_y = window_y1_ + y - 1;
-  if (x < 1 || y < 1 || screen_x > window_x2_ || screen_y > window_y2_) return;
-  cursor_x_ = screen_x;
-  cursor_y_ = screen_y;
+  const int screenX = windowX1_ + x - 1;
+  const int screenY = windowY1_ + y - 1;
+  if (x < 1 || y < 1 || screenX > windowX2_ || screenY > windowY2_) return;
+  cursorX_ = screenX;
+  cursorY_ = screenY;
 }
 
 void Console::SetTextAttribute(std::uint8_t attribute) { attribute_ = attribute; }
@@ -71,15 +71,15 @@ void Console::WriteText(std::string_view s) {
 }
 
 void Console::WriteLine() {
-  cursor_x_ = window_x1_;
+  cursorX_ = windowX1_;
   NewLine();
 }
 
 void Console::RestoreTextMode() {
-  video_.SetTextMode(startup_mode_, startup_rows_);
-  events_.OnTextMode(startup_mode_, startup_rows_);
+  video_.SetTextMode(startupMode_, startupRows_);
+  events_.OnTextMode(startupMode_, startupRows_);
   UseWholeScreen();
-  attribute_ = startup_attribute_;
+  attribute_ = startupAttribute_;
 }
 
 std::uint8_t Console::QueryVideoMode() const { return static_cast<std::uint8_t>(video_.mode() & 0xFF); }
@@ -92,7 +92,7 @@ void Console::WriteStdout(std::string_view bytes) {
   if (!video_.InTextMode()) return;
   for (const char ch : bytes) {
     if (ch == '\r') {
-      cursor_x_ = window_x1_;
+      cursorX_ = windowX1_;
     } else if (ch == '\n') {
       NewLine();
     } else {
@@ -102,12 +102,12 @@ void Console::WriteStdout(std::string_view bytes) {
 }
 
 void Console::UseWholeScreen() {
-  window_x1_ = 1;
-  window_y1_ = 1;
-  window_x2_ = video_.columns();
-  window_y2_ = video_.rows();
-  cursor_x_ = 1;
-  cursor_y_ = 1;
+  windowX1_ = 1;
+  windowY1_ = 1;
+  windowX2_ = video_.columns();
+  windowY2_ = video_.rows();
+  cursorX_ = 1;
+  cursorY_ = 1;
 }
 
 TextCell* Console::CellAt(int x, int y) {
@@ -118,7 +118,7 @@ TextCell* Console::CellAt(int x, int y) {
 }
 
 void Console::ClearRow(int y) {
-  for (int x = window_x1_; x <= window_x2_; ++x) {
+  for (int x = windowX1_; x <= windowX2_; ++x) {
     if (TextCell* cell = CellAt(x, y)) *cell = TextCell{kBlank, attribute_};
   }
 }
@@ -127,16 +127,16 @@ void Console::ClearRow(int y) {
 // console did, so a row of exactly the window's width followed by a line end leaves
 // an empty row.
 void Console::PutChar(std::uint8_t ch) {
-  if (TextCell* cell = CellAt(cursor_x_, cursor_y_)) *cell = TextCell{ch, attribute_};
-  if (++cursor_x_ > window_x2_) {
-    cursor_x_ = window_x1_;
+  if (TextCell* cell = CellAt(cursorX_, cursorY_)) *cell = TextCell{ch, attribute_};
+  if (++cursorX_ > windowX2_) {
+    cursorX_ = windowX1_;
     NewLine();
   }
 }
 
 void Console::NewLine() {
-  if (cursor_y_ < window_y2_) {
-    ++cursor_y_;
+  if (cursorY_ < windowY2_) {
+    ++cursorY_;
   } else {
     ScrollWindowUp();
   }
@@ -144,14 +144,14 @@ void Console::NewLine() {
 
 // The row that comes in at the bottom takes the current attribute.
 void Console::ScrollWindowUp() {
-  for (int y = window_y1_; y < window_y2_; ++y) {
-    for (int x = window_x1_; x <= window_x2_; ++x) {
+  for (int y = windowY1_; y < windowY2_; ++y) {
+    for (int x = windowX1_; x <= windowX2_; ++x) {
       TextCell* to = CellAt(x, y);
       const TextCell* from = CellAt(x, y + 1);
       if (to && from) *to = *from;
     }
   }
-  ClearRow(window_y2_);
+  ClearRow(windowY2_);
 }
 
 }  // namespace korvalinde

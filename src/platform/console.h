@@ -45,8 +45,8 @@ class Console {
   void WriteStderr(std::string_view bytes);
 
   // The cursor, 1-based and relative to the window.
-  int CursorX() const { return cursor_x_ - window_x1_ + 1; }
-  int CursorY() const { return cursor_y_ - window_y1_ + 1; }
+  int CursorX() const { return cursorX_ - windowX1_ + 1; }
+  int CursorY() const { return cursorY_ - windowY1_ + 1; }
 
  private:
   void UseWholeScreen();  // window = screen, cursor to its top-left
@@ -61,13 +61,13 @@ class Console {
   Host& host_;
   Video& video_;
   EventSink& events_;
-  int startup_mode_ = 3;
-  int startup_rows_ = 25;
-  std::uint8_t startup_attribute_ = 0x07;
+  int startupMode_ = 3;
+  int startupRows_ = 25;
+  std::uint8_t startupAttribute_ = 0x07;
   std::uint8_t attribute_ = 0x07;
   // Window and cursor in 1-based screen coordinates.
-  int window_x1_ = 1, window_y1_ = 1, window_x2_ = 80, window_y2_ = 25;
-  int cursor_x_ = 1, cursor_y_ = 1;
+  int windowX1_ = 1, windowY1_ = 1, windowX2_ = 80, windowY2_ = 25;
+  int cursorX_ = 1, cursorY_ = 1;
 };
 
 }  // namespace korvalinde

@@ -71,23 +71,23 @@ Disk::~Disk() {
   }
 }
 
-DiskResult Disk::Open(std::string_view dos_name, int& handle, std::string& host_name) {
-  const auto free_slot = std::find(descriptors_.begin(), descriptors_.end(), -1);
-  if (free_slot == descriptors_.end()) return Failure(EMFILE);
+DiskResult Disk::Open(std::string_view dosName, int& handle, std::string& hostName) {
+  const auto freeSlot = std::find(descriptors_.begin(), descriptors_.end(), -1);
+  if (freeSlot == descriptors_.end()) return Failure(EMFILE);
 
-  host_name = dos_name;
+  hostName = dosName;
   int descriptor = -1;
-  DiskResult result = OpenRegularFile(host_name, descriptor);
+  DiskResult result = OpenRegularFile(hostName, descriptor);
   if (result.error == DosError::kFileNotFound) {
     std::string other;
-    const DiskResult search = FindNameInOtherCase(dos_name, other);
+    const DiskResult search = FindNameInOtherCase(dosName, other);
     if (!search.ok()) return search;
-    host_name = other;
-    result = OpenRegularFile(host_name, descriptor);
+    hostName = other;
+    result = OpenRegularFile(hostName, descriptor);
   }
   if (!result.ok()) return result;
-  *free_slot = descriptor;
-  handle = kFirstHandle + static_cast<int>(free_slot - descriptors_.begin());
+  *freeSlot = descriptor;
+  handle = kFirstHandle + static_cast<int>(freeSlot - descriptors_.begin());
   return result;
 }
 
@@ -150,7 +150,7 @@ DiskResult Disk::OpenRegularFile(const std::string& name, int& descriptor) const
   return result;
 }
 
-DiskResult Disk::FindNameInOtherCase(std::string_view dos_name, std::string& found) const {
+DiskResult Disk::FindNameInOtherCase(std::string_view dosName, std::string& found) const {
   const std::string path = directory_.empty() ? std::string(".") : directory_;
   DIR* dir = ::opendir(path.c_str());
   if (dir == nullptr) return ListingFailure(errno);
@@ -160,7 +160,7 @@ DiskResult Disk::FindNameInOtherCase(std::string_view dos_name, std::string& fou
     const dirent* entry = ::readdir(dir);
     if (entry == nullptr) break;
     const std::string_view name = entry->d_name;
-    if (EqualsIgnoringAsciiCase(name, dos_name) && (!first || name < *first)) first = std::string(name);
+    if (EqualsIgnoringAsciiCase(name, dosName) && (!first || name < *first)) first = std::string(name);
   }
   const int error = errno;
   ::closedir(dir);

@@ -40,13 +40,13 @@ class Disk {
   Disk(const Disk&) = delete;
   Disk& operator=(const Disk&) = delete;
 
-  // Opens the file `dos_name` (a plain name, no path) for reading and sets `handle`.
+  // Opens the file `dosName` (a plain name, no path) for reading and sets `handle`.
   // Where no file has exactly that name, the first (in byte order) whose name matches
   // it in another case: the old system did not tell cases apart. Only a regular file
   // opens: anything else is access denied, found without reading it or waiting for it
-  // (a FIFO without writer, a device). `host_name` is the name opened, or on a failure
+  // (a FIFO without writer, a device). `hostName` is the name opened, or on a failure
   // the last one tried.
-  DiskResult Open(std::string_view dos_name, int& handle, std::string& host_name);
+  DiskResult Open(std::string_view dosName, int& handle, std::string& hostName);
 
   // Reads up to `buffer.size()` bytes; `count` is 0 at the end of the file.
   DiskResult Read(int handle, std::span<char> buffer, std::size_t& count);
@@ -60,7 +60,7 @@ class Disk {
  private:
   std::string PathOf(std::string_view name) const;
   DiskResult OpenRegularFile(const std::string& name, int& descriptor) const;
-  DiskResult FindNameInOtherCase(std::string_view dos_name, std::string& found) const;
+  DiskResult FindNameInOtherCase(std::string_view dosName, std::string& found) const;
   int* DescriptorOf(int handle);
 
   std::string directory_;

@@ -880,11 +880,11 @@ constexpr std::array<Direction, 2> Across(Direction d) {
                                   : std::array<Direction, 2>{kUp, kDown};
 }
 
-constexpr void DrawArmLine(Glyph8x8& glyph, Direction d, int side_dx, int side_dy, int depth) {
+constexpr void DrawArmLine(Glyph8x8& glyph, Direction d, int sideDx, int sideDy, int depth) {
   const Step step = kSteps[d];
   for (int s = depth; s <= kReach[d]; ++s) {
-    const int x = kCentre + step.dx * s + side_dx;
-    const int y = kCentre + step.dy * s + side_dy;
+    const int x = kCentre + step.dx * s + sideDx;
+    const int y = kCentre + step.dy * s + sideDy;
     glyph[static_cast<std::size_t>(y)] = static_cast<std::uint8_t>(glyph[static_cast<std::size_t>(y)] | (0x80 >> x));
   }
 }
@@ -932,9 +932,9 @@ constexpr Glyph8x8 DrawBoxChar(const std::array<Weight, 4>& arms) {
 
 // ---- Shades and blocks -------------------------------------------------------
 
-constexpr Glyph8x8 Repeat(std::uint8_t even_rows, std::uint8_t odd_rows) {
+constexpr Glyph8x8 Repeat(std::uint8_t evenRows, std::uint8_t oddRows) {
   Glyph8x8 glyph{};
-  for (std::size_t row = 0; row < 8; ++row) glyph[row] = (row % 2 == 0) ? even_rows : odd_rows;
+  for (std::size_t row = 0; row < 8; ++row) glyph[row] = (row % 2 == 0) ? evenRows : oddRows;
   return glyph;
 }
 

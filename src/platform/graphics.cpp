@@ -23,10 +23,10 @@ enum class PaletteKind { kMono, kCga, kEga64Hi, kStandard, kWide };
 struct ModeEntry {
   int driver;
   int mode;
-  int width_px;
-  int height_px;
+  int widthPx;
+  int heightPx;
   int colors;
-  int bios_mode;
+  int biosMode;
   PaletteKind palette;
 };
 
@@ -151,14 +151,14 @@ void Graphics::RequireOpen() const {
   throw ProgramExit{1};
 }
 
-std::uint8_t Graphics::Reduce(int color) const { return static_cast<std::uint8_t>(color & max_color_); }
+std::uint8_t Graphics::Reduce(int color) const { return static_cast<std::uint8_t>(color & maxColor_); }
 
 PixelRect Graphics::ClipRect() const {
   return clip_ ? viewport_ : PixelRect{0, 0, width_ - 1, height_ - 1};
 }
 
 Surface Graphics::Framebuffer() {
-  if (video_.InTextMode() || video_.width_px() != width_ || video_.height_px() != height_) return {};
+  if (video_.InTextMode() || video_.widthPx() != width_ || video_.heightPx() != height_) return {};
   return {video_.pixels().data(), width_, height_, width_};
 }
 
@@ -166,11 +166,11 @@ Surface Graphics::Framebuffer() {
 
 // The driver files are built in, so the path is never looked at.
 void Graphics::InitGraph(int& driver, int& mode, std::string_view /*path*/) {
-  int chosen_mode = mode;
+  int chosenMode = mode;
   if (driver == DETECT) {
     const ModeEntry* highest = HighestMode(adapter_);
     if (highest == nullptr) return FailInitGraph(driver, grNotDetected);
-    chosen_mode = highest->mode;
+    chosenMode = highest->mode;
   } else {
     if (adapter_ == DETECT || driver != adapter_) return FailInitGraph(driver, grNotDetected);
     if (FindMode(adapter_, mode) == nullptr) return FailInitGraph(driver, grInvalidMode);
@@ -178,15 +178,15 @@ void Graphics::InitGraph(int& driver, int& mode, std::string_view /*path*/) {
   // Opening anew while open keeps the text mode of the first opening, which is the
   // one CloseGraph must go back to.
   if (!open_ && video_.InTextMode()) {
-    text_mode_at_init_ = video_.mode();
-    text_rows_at_init_ = video_.rows();
+    textModeAtInit_ = video_.mode();
+    textRowsAtInit_ = video_.rows();
   }
   open_ = true;
   driver_ = adapter_;
   result_ = grOk;
-  ApplyMode(chosen_mode);
+  ApplyMode(chosenMode);
   driver = driver_;
-  mode = chosen_mode;
+  mode = chosenMode;
   events_.OnInitGraph(grOk);
 }
 
@@ -218,11 +218,11 @@ void Graphics::SetGraphMode(int mode) {
 
 void Graphics::ApplyMode(int mode) {
   const ModeEntry& entry = *FindMode(driver_, mode);
-  video_.SetGraphicsMode(entry.bios_mode, entry.width_px, entry.height_px, PaletteFor(entry.palette));
+  video_.SetGraphicsMode(entry.biosMode, entry.widthPx, entry.heightPx, PaletteFor(entry.palette));
   mode_ = mode;
-  width_ = entry.width_px;
-  height_ = entry.height_px;
-  max_color_ = entry.colors - 1;
+  width_ = entry.widthPx;
+  height_ = entry.heightPx;
+  maxColor_ = entry.colors - 1;
   ResetDefaults();
   events_.OnGraphMode(driver_, mode, width_, height_);
 }
@@ -230,12 +230,12 @@ void Graphics::ApplyMode(int mode) {
 void Graphics::ResetDefaults() {
   viewport_ = {0, 0, width_ - 1, height_ - 1};
   clip_ = true;
-  bk_color_ = 0;
-  color_ = max_color_;
-  line_style_ = SOLID_LINE;
-  line_pattern_ = kLinePatterns[SOLID_LINE];
-  fill_pattern_ = SOLID_FILL;
-  fill_color_ = max_color_;
+  bkColor_ = 0;
+  color_ = maxColor_;
+  lineStyle_ = SOLID_LINE;
+  linePattern_ = kLinePatterns[SOLID_LINE];
+  fillPattern_ = SOLID_FILL;
+  fillColor_ = maxColor_;
   x_ = 0;
   y_ = 0;
 }
@@ -243,7 +243,7 @@ void Graphics::ResetDefaults() {
 void Graphics::CloseGraph() {
   if (!open_) return;
   open_ = false;
-  video_.SetTextMode(text_mode_at_init_, text_rows_at_init_);
+  video_.SetTextMode(textModeAtInit_, textRowsAtInit_);
   events_.OnCloseGraph();
   events_.OnTextMode(video_.mode(), video_.rows());
 }
@@ -259,7 +259,7 @@ int Graphics::GetMaxY() const { return open_ ? height_ - 1 : 0; }
 
 int Graphics::GetMaxColor() const {
   RequireOpen();
-  return max_color_;
+  return maxColor_;
 }
 
 int Graphics::GetGraphMode() const {
@@ -303,14 +303,14 @@ int Graphics::GetColor() const {
 // it takes the standard colour asked for. The other modes have a fixed black.
 void Graphics::SetBkColor(int color) {
   RequireOpen();
-  bk_color_ = color;
+  bkColor_ = color;
   std::vector<std::uint32_t>& palette = video_.palette();
-  if (max_color_ >= 15 && !video_.InTextMode() && !palette.empty()) palette[0] = kStandardPalette[color & 15];
+  if (maxColor_ >= 15 && !video_.InTextMode() && !palette.empty()) palette[0] = kStandardPalette[color & 15];
 }
 
 int Graphics::GetBkColor() const {
   RequireOpen();
-  return bk_color_;
+  return bkColor_;
 }
 
 void Graphics::SetLineStyle(int style, unsigned pattern, int thickness) {
@@ -319,13 +319,13 @@ void Graphics::SetLineStyle(int style, unsigned pattern, int thickness) {
     result_ = grError;
     return;
   }
-  line_style_ = style;
-  line_pattern_ = style == USERBIT_LINE ? static_cast<std::uint16_t>(pattern & 0xFFFF) : kLinePatterns[style];
+  lineStyle_ = style;
+  linePattern_ = style == USERBIT_LINE ? static_cast<std::uint16_t>(pattern & 0xFFFF) : kLinePatterns[style];
 }
 
 int Graphics::GetLineStyle() const {
   RequireOpen();
-  return line_style_;
+  return lineStyle_;
 }
 
 void Graphics::SetFillStyle(int pattern, int color) {
@@ -334,18 +334,18 @@ void Graphics::SetFillStyle(int pattern, int color) {
     result_ = grError;
     return;
   }
-  fill_pattern_ = pattern;
-  fill_color_ = color;
+  fillPattern_ = pattern;
+  fillColor_ = color;
 }
 
 int Graphics::GetFillPattern() const {
   RequireOpen();
-  return fill_pattern_;
+  return fillPattern_;
 }
 
 int Graphics::GetFillColor() const {
   RequireOpen();
-  return fill_color_;
+  return fillColor_;
 }
 
 // ---- Drawing -----------------------------------------------------------------
@@ -370,16 +370,16 @@ void Graphics::Line(int x1, int y1, int x2, int y2) {
   RequireOpen();
   const std::int64_t sx1 = std::int64_t{viewport_.x1} + x1, sy1 = std::int64_t{viewport_.y1} + y1;
   const std::int64_t sx2 = std::int64_t{viewport_.x1} + x2, sy2 = std::int64_t{viewport_.y1} + y2;
-  DrawLine(Framebuffer(), ClipRect(), sx1, sy1, sx2, sy2, Reduce(color_), line_pattern_);
-  events_.OnLine(ClampToInt(sx1), ClampToInt(sy1), ClampToInt(sx2), ClampToInt(sy2), color_, line_style_);
+  DrawLine(Framebuffer(), ClipRect(), sx1, sy1, sx2, sy2, Reduce(color_), linePattern_);
+  events_.OnLine(ClampToInt(sx1), ClampToInt(sy1), ClampToInt(sx2), ClampToInt(sy2), color_, lineStyle_);
 }
 
 void Graphics::LineTo(int x, int y) {
   RequireOpen();
-  const int from_x = x_, from_y = y_;
+  const int fromX = x_, fromY = y_;
   x_ = x;
   y_ = y;
-  Line(from_x, from_y, x, y);
+  Line(fromX, fromY, x, y);
 }
 
 void Graphics::Circle(int x, int y, int radius) {
@@ -394,9 +394,9 @@ void Graphics::Circle(int x, int y, int radius) {
 void Graphics::FloodFill(int x, int y, int border) {
   RequireOpen();
   const std::int64_t sx = std::int64_t{viewport_.x1} + x, sy = std::int64_t{viewport_.y1} + y;
-  region_fill_.Fill(Framebuffer(), ClipRect(), sx, sy, Reduce(border),
-                    kFillPatterns[static_cast<std::size_t>(fill_pattern_)], Reduce(fill_color_));
-  events_.OnFill(ClampToInt(sx), ClampToInt(sy), fill_pattern_, fill_color_, border);
+  regionFill_.Fill(Framebuffer(), ClipRect(), sx, sy, Reduce(border),
+                    kFillPatterns[static_cast<std::size_t>(fillPattern_)], Reduce(fillColor_));
+  events_.OnFill(ClampToInt(sx), ClampToInt(sy), fillPattern_, fillColor_, border);
 }
 
 void Graphics::OutTextXY(int x, int y, std::string_view text) {
@@ -417,10 +417,10 @@ int Graphics::TextHeight(std::string_view /*text*/) const {
 }
 
 int Graphics::GetPixel(int x, int y) const {
-  if (!open_ || video_.InTextMode() || x < 0 || y < 0 || x >= video_.width_px() || y >= video_.height_px()) {
+  if (!open_ || video_.InTextMode() || x < 0 || y < 0 || x >= video_.widthPx() || y >= video_.heightPx()) {
     return -1;
   }
-  return video_.pixels()[static_cast<std::size_t>(y) * static_cast<std::size_t>(video_.width_px()) +
+  return video_.pixels()[static_cast<std::size_t>(y) * static_cast<std::size_t>(video_.widthPx()) +
                          static_cast<std::size_t>(x)];
 }
 

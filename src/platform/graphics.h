@@ -150,19 +150,19 @@ class Graphics {
   int result_ = grOk;
   int driver_ = 0;
   int mode_ = 0;
-  int text_mode_at_init_ = 3;
-  int text_rows_at_init_ = 25;
-  int width_ = 0, height_ = 0, max_color_ = 0;
+  int textModeAtInit_ = 3;
+  int textRowsAtInit_ = 25;
+  int width_ = 0, height_ = 0, maxColor_ = 0;
   PixelRect viewport_;
   bool clip_ = true;
   int color_ = 0;
-  int bk_color_ = 0;
-  int line_style_ = SOLID_LINE;
-  std::uint16_t line_pattern_ = 0xFFFF;
-  int fill_pattern_ = SOLID_FILL;
-  int fill_color_ = 0;
+  int bkColor_ = 0;
+  int lineStyle_ = SOLID_LINE;
+  std::uint16_t linePattern_ = 0xFFFF;
+  int fillPattern_ = SOLID_FILL;
+  int fillColor_ = 0;
   int x_ = 0, y_ = 0;
-  RegionFill region_fill_;
+  RegionFill regionFill_;
 };
 
 }  // namespace korvalinde

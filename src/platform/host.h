@@ -22,17 +22,17 @@ class Host {
   // or a key script runs out.
   virtual void WaitForKey(const Video& video, Keyboard& keyboard) = 0;
 
-  // Sleep: lets `pause_ms` milliseconds pass, really or on a virtual clock, showing
+  // Sleep: lets `pauseMs` milliseconds pass, really or on a virtual clock, showing
   // `video` and taking keys into `keyboard` meanwhile. Throws ProgramExit on close.
-  virtual void Sleep(const Video& video, int pause_ms, Keyboard& keyboard) = 0;
+  virtual void Sleep(const Video& video, int pauseMs, Keyboard& keyboard) = 0;
 
   // Poll: without waiting, takes what came while the program was busy: keys and
   // Ctrl-Break into `keyboard`, and a close, which throws ProgramExit. Hosts that
   // see nothing meanwhile need not override it.
   virtual void Poll(const Video& /*video*/, Keyboard& /*keyboard*/) {}
 
-  // StartTone: sounds a square wave of `tone_hz` until StopTone.
-  virtual void StartTone(int tone_hz) = 0;
+  // StartTone: sounds a square wave of `toneHz` until StopTone.
+  virtual void StartTone(int toneHz) = 0;
 
   // StopTone: silences the speaker.
   virtual void StopTone() = 0;

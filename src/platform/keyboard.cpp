@@ -16,31 +16,31 @@ bool Keyboard::Push(KeyStroke key) {
   return true;
 }
 
-void Keyboard::PushBreak() { break_pending_ = true; }
+void Keyboard::PushBreak() { breakPending_ = true; }
 
 void Keyboard::Poll() { host_.Poll(video_, *this); }
 
 int Keyboard::ReadKeyCode() {
   host_.BeforeKeyRead(video_);
-  if (pending_scan_ >= 0) {
-    const int scan_code = pending_scan_;
-    pending_scan_ = -1;
-    events_.OnKey(scan_code);
-    return scan_code;
+  if (pendingScan_ >= 0) {
+    const int scanCode = pendingScan_;
+    pendingScan_ = -1;
+    events_.OnKey(scanCode);
+    return scanCode;
   }
-  while (buffer_.empty() && !break_pending_) host_.WaitForKey(video_, *this);
-  if (break_pending_) TakeBreak();
+  while (buffer_.empty() && !breakPending_) host_.WaitForKey(video_, *this);
+  if (breakPending_) TakeBreak();
 
   const KeyStroke key = buffer_.front();
   buffer_.pop_front();
-  if (key.code == 0 && !key.raw) pending_scan_ = key.scan;
+  if (key.code == 0 && !key.raw) pendingScan_ = key.scan;
   events_.OnKey(key.code);
   return key.code;
 }
 
 // Ctrl-Break empties the type-ahead buffer, as the old system's break handler did.
 void Keyboard::TakeBreak() {
-  break_pending_ = false;
+  breakPending_ = false;
   buffer_.clear();
   console_.WriteStdout("^C\r\n");
   throw ProgramExit{255};

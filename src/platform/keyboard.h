@@ -60,8 +60,8 @@ class Keyboard {
   Console& console_;
   EventSink& events_;
   std::deque<KeyStroke> buffer_;
-  bool break_pending_ = false;
-  int pending_scan_ = -1;
+  bool breakPending_ = false;
+  int pendingScan_ = -1;
 };
 
 // a to z become A to Z; other codes unchanged.

@@ -7,14 +7,14 @@ namespace korvalinde {
 namespace {
 
 struct PixelSize {
-  int width_px;
-  int height_px;
+  int widthPx;
+  int heightPx;
 };
 
 // Only the size matters for a graphics start-up mode: the console leaves it for
 // text mode 3 at once.
-PixelSize GraphicsModeSize(int bios_mode) {
-  switch (bios_mode) {
+PixelSize GraphicsModeSize(int biosMode) {
+  switch (biosMode) {
     case 0x04: case 0x05: case 0x0D: case 0x13: return {320, 200};
     case 0x06: case 0x0E: return {640, 200};
     case 0x0F: case 0x10: return {640, 350};
@@ -29,14 +29,14 @@ void SetStartupMode(Video& video, const MachineConfig& config) {
     return;
   }
   const PixelSize size = GraphicsModeSize(config.videoMode);
-  video.SetGraphicsMode(config.videoMode, size.width_px, size.height_px,
+  video.SetGraphicsMode(config.videoMode, size.widthPx, size.heightPx,
                         std::vector<std::uint32_t>(std::begin(kStandardPalette), std::end(kStandardPalette)));
 }
 
 }  // namespace
 
 Machine::Machine(Host& host, MachineConfig config, EventSink* events)
-    : events_(events ? events : &null_events_),
+    : events_(events ? events : &nullEvents_),
       console_(host, video_, *events_),
       keyboard_(host, video_, console_, *events_),
       speaker_(host, video_, keyboard_, *events_),

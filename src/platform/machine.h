@@ -39,7 +39,7 @@ class Machine {
   EventSink& events() { return *events_; }
 
  private:
-  EventSink null_events_;
+  EventSink nullEvents_;
   EventSink* events_;
   Video video_;
   Console console_;

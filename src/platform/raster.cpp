@@ -67,9 +67,9 @@ std::int64_t CircleX(std::int64_t r, std::int64_t t) {
 void DrawLine(Surface surface, PixelRect clip, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
               std::uint8_t value, std::uint16_t pattern) {
   Canvas canvas = MakeCanvas(surface, clip);
-  const bool x_major = Distance(x1, x2) >= Distance(y1, y2);
-  std::int64_t a1 = x_major ? x1 : y1, b1 = x_major ? y1 : x1;
-  std::int64_t a2 = x_major ? x2 : y2, b2 = x_major ? y2 : x2;
+  const bool xMajor = Distance(x1, x2) >= Distance(y1, y2);
+  std::int64_t a1 = xMajor ? x1 : y1, b1 = xMajor ? y1 : x1;
+  std::int64_t a2 = xMajor ? x2 : y2, b2 = xMajor ? y2 : x2;
   const bool reversed = a1 > a2;
   if (reversed) {
     std::swap(a1, a2);
@@ -77,28 +77,28 @@ void DrawLine(Surface surface, PixelRect clip, std::int64_t x1, std::int64_t y1,
   }
   const std::uint64_t major = Distance(a1, a2);  // at most 2^32 - 1
   const std::uint64_t minor = Distance(b1, b2);
-  const std::int64_t b_step = b2 >= b1 ? 1 : -1;
-  const std::int64_t a_min = x_major ? canvas.x1 : canvas.y1, a_max = x_major ? canvas.x2 : canvas.y2;
-  const std::int64_t b_min = x_major ? canvas.y1 : canvas.x1, b_max = x_major ? canvas.y2 : canvas.x2;
-  auto plot = [&](std::int64_t a, std::int64_t b) { x_major ? canvas.Plot(a, b, value) : canvas.Plot(b, a, value); };
+  const std::int64_t bStep = b2 >= b1 ? 1 : -1;
+  const std::int64_t aMin = xMajor ? canvas.x1 : canvas.y1, aMax = xMajor ? canvas.x2 : canvas.y2;
+  const std::int64_t bMin = xMajor ? canvas.y1 : canvas.x1, bMax = xMajor ? canvas.y2 : canvas.x2;
+  auto plot = [&](std::int64_t a, std::int64_t b) { xMajor ? canvas.Plot(a, b, value) : canvas.Plot(b, a, value); };
 
   if (major == 0) {
     if (pattern & 0x8000) plot(a1, b1);
     return;
   }
-  const std::int64_t first = std::max<std::int64_t>(0, a_min - a1);
-  const std::int64_t last = std::min<std::int64_t>(static_cast<std::int64_t>(major), a_max - a1);
+  const std::int64_t first = std::max<std::int64_t>(0, aMin - a1);
+  const std::int64_t last = std::min<std::int64_t>(static_cast<std::int64_t>(major), aMax - a1);
   if (first > last) return;
   // i * minor + major / 2 stays below 2^64 for i, minor <= major < 2^32.
   const std::uint64_t start = static_cast<std::uint64_t>(first) * minor + major / 2;
   std::int64_t offset = static_cast<std::int64_t>(start / major);
   std::uint64_t remainder = start % major;
   for (std::int64_t i = first; i <= last; ++i) {
-    const std::int64_t b = b1 + b_step * offset;
-    if (b >= b_min && b <= b_max) {
+    const std::int64_t b = b1 + bStep * offset;
+    if (b >= bMin && b <= bMax) {
       const std::uint64_t k = reversed ? major - static_cast<std::uint64_t>(i) : static_cast<std::uint64_t>(i);
       if ((pattern >> (15 - (k & 15))) & 1) plot(a1 + i, b);
-    } else if (b_step > 0 ? b > b_max : b < b_min) {
+    } else if (bStep > 0 ? b > bMax : b < bMin) {
       break;
     }
     remainder += minor;
@@ -132,9 +132,9 @@ void DrawCircle(Surface surface, PixelRect clip, std::int64_t cx, std::int64_t c
     high = std::min(high, r);
   }
   std::sort(spans.begin(), spans.end());
-  std::int64_t next_t = 0;
+  std::int64_t nextT = 0;
   for (const auto& [low, high] : spans) {
-    const std::int64_t from = std::max(low, next_t);
+    const std::int64_t from = std::max(low, nextT);
     if (from > high) continue;
     std::int64_t x = CircleX(r, from);
     for (std::int64_t t = from; t <= high && x >= t; ++t) {
@@ -146,7 +146,7 @@ void DrawCircle(Surface surface, PixelRect clip, std::int64_t cx, std::int64_t c
       }
       while (x > 0 && !WithinCircle(x, t + 1, r)) --x;
     }
-    next_t = high + 1;
+    nextT = high + 1;
   }
 }
 
@@ -178,10 +178,10 @@ void FillRect(Surface surface, PixelRect rect, std::uint8_t value) {
 
 // The region is worked out as spans of rows before anything is painted. Each
 // pixel is marked once, so the time is that of the region and its edge.
-void RegionFill::Fill(Surface surface, PixelRect clip, std::int64_t seed_x, std::int64_t seed_y,
+void RegionFill::Fill(Surface surface, PixelRect clip, std::int64_t seedX, std::int64_t seedY,
                       std::uint8_t border, const FillBits& bits, std::uint8_t value) {
   Canvas canvas = MakeCanvas(surface, clip);
-  if (!canvas.Contains(seed_x, seed_y) || canvas.At(seed_x, seed_y) == border) return;
+  if (!canvas.Contains(seedX, seedY) || canvas.At(seedX, seedY) == border) return;
   const std::size_t needed = static_cast<std::size_t>(surface.height) * static_cast<std::size_t>(surface.stride);
   if (marks_.size() < needed) marks_.assign(needed, 0);
 
@@ -191,7 +191,7 @@ void RegionFill::Fill(Surface surface, PixelRect clip, std::int64_t seed_x, std:
     const std::size_t i = canvas.Index(x, y);
     return marks_[i] == 0 && canvas.pixels[i] != border;
   };
-  auto add_span = [&](std::int64_t x, std::int64_t y) {
+  auto addSpan = [&](std::int64_t x, std::int64_t y) {
     std::int64_t left = x, right = x;
     while (left > canvas.x1 && fillable(left - 1, y)) --left;
     while (right < canvas.x2 && fillable(right + 1, y)) ++right;
@@ -200,23 +200,23 @@ void RegionFill::Fill(Surface surface, PixelRect clip, std::int64_t seed_x, std:
     pending_.push_back(region_.size() - 1);
     return right;
   };
-  add_span(seed_x, seed_y);
+  addSpan(seedX, seedY);
   while (!pending_.empty()) {
     const Span span = region_[pending_.back()];
     pending_.pop_back();
     for (const std::int64_t y : {span.y - 1, span.y + 1}) {
       if (y < canvas.y1 || y > canvas.y2) continue;
       for (std::int64_t x = span.x1; x <= span.x2;) {
-        x = fillable(x, y) ? add_span(x, y) + 2 : x + 1;
+        x = fillable(x, y) ? addSpan(x, y) + 2 : x + 1;
       }
     }
   }
 
   for (const Span& span : region_) {
-    const std::uint8_t row_bits = bits[static_cast<std::size_t>(span.y & 7)];
+    const std::uint8_t rowBits = bits[static_cast<std::size_t>(span.y & 7)];
     for (std::int64_t x = span.x1; x <= span.x2; ++x) {
       const std::size_t i = canvas.Index(x, span.y);
-      canvas.pixels[i] = ((row_bits >> (7 - (x & 7))) & 1) ? value : 0;
+      canvas.pixels[i] = ((rowBits >> (7 - (x & 7))) & 1) ? value : 0;
       marks_[i] = 0;
     }
   }

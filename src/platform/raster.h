@@ -48,7 +48,7 @@ class RegionFill {
  public:
   // Paints the 4-connected region of pixels other than `border` around the seed,
   // as it was before the fill: the pattern's own pixels never cut it off.
-  void Fill(Surface surface, PixelRect clip, std::int64_t seed_x, std::int64_t seed_y, std::uint8_t border,
+  void Fill(Surface surface, PixelRect clip, std::int64_t seedX, std::int64_t seedY, std::uint8_t border,
             const FillBits& bits, std::uint8_t value);
 
  private:

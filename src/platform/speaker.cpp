@@ -14,10 +14,10 @@ constexpr int kLowestAudibleHz = 19;
 Speaker::Speaker(Host& host, const Video& video, Keyboard& keyboard, EventSink& events)
     : host_(host), video_(video), keyboard_(keyboard), events_(events) {}
 
-void Speaker::StartTone(int tone_hz) {
-  if (tone_hz < kLowestAudibleHz) return;
-  host_.StartTone(tone_hz);
-  events_.OnTone(tone_hz);
+void Speaker::StartTone(int toneHz) {
+  if (toneHz < kLowestAudibleHz) return;
+  host_.StartTone(toneHz);
+  events_.OnTone(toneHz);
 }
 
 void Speaker::StopTone() {
@@ -25,9 +25,9 @@ void Speaker::StopTone() {
   events_.OnNoTone();
 }
 
-void Speaker::Pause(int pause_ms) {
-  events_.OnPause(pause_ms);
-  host_.Sleep(video_, pause_ms, keyboard_);
+void Speaker::Pause(int pauseMs) {
+  events_.OnPause(pauseMs);
+  host_.Sleep(video_, pauseMs, keyboard_);
 }
 
 }  // namespace korvalinde

@@ -11,12 +11,12 @@ class Speaker {
  public:
   Speaker(Host& host, const Video& video, Keyboard& keyboard, EventSink& events);
 
-  // A square wave of `tone_hz` until StopTone; 18 Hz or less is ignored, as the
+  // A square wave of `toneHz` until StopTone; 18 Hz or less is ignored, as the
   // old timer could not make such a tone.
-  void StartTone(int tone_hz);
+  void StartTone(int toneHz);
   void StopTone();
-  // Waits `pause_ms` milliseconds.
-  void Pause(int pause_ms);
+  // Waits `pauseMs` milliseconds.
+  void Pause(int pauseMs);
 
  private:
   Host& host_;

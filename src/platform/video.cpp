@@ -21,14 +21,14 @@ int ColumnsOfTextMode(int mode) { return (mode == 0 || mode == 1) ? 40 : 80; }
 // The adapters know 25, 43 (EGA) and 50 (VGA) rows; anything else is the normal 25.
 int SupportedRows(int rows) { return (rows == 43 || rows == 50) ? rows : 25; }
 
-void RenderCell(const TextCell& cell, bool blink_visible, int left, int top, ScreenImage& image) {
+void RenderCell(const TextCell& cell, bool blinkVisible, int left, int top, ScreenImage& image) {
   const std::uint32_t foreground = kStandardPalette[cell.attr & 0x0F];
   const std::uint32_t background = kStandardPalette[(cell.attr >> 4) & 0x07];
-  const bool hidden = (cell.attr & 0x80) != 0 && !blink_visible;
+  const bool hidden = (cell.attr & 0x80) != 0 && !blinkVisible;
   const Glyph8x8& glyph = GlyphFor(cell.ch);
   for (int row = 0; row < Video::kCellHeightPx; ++row) {
     const std::uint8_t bits = hidden ? 0 : glyph[static_cast<std::size_t>(row / 2)];
-    std::uint32_t* out = &image.rgb[static_cast<std::size_t>(top + row) * static_cast<std::size_t>(image.width_px) +
+    std::uint32_t* out = &image.rgb[static_cast<std::size_t>(top + row) * static_cast<std::size_t>(image.widthPx) +
                                     static_cast<std::size_t>(left)];
     for (int column = 0; column < Video::kCellWidthPx; ++column) {
       out[column] = (bits & (0x80 >> column)) ? foreground : background;
@@ -41,13 +41,13 @@ void RenderCell(const TextCell& cell, bool blink_visible, int left, int top, Scr
 Video::Video() { SetTextMode(3, 25); }
 
 void Video::SetTextMode(int mode, int rows) {
-  text_mode_ = true;
+  textMode_ = true;
   mode_ = mode;
   columns_ = ColumnsOfTextMode(mode);
   rows_ = SupportedRows(rows);
   cells_.assign(static_cast<std::size_t>(columns_ * rows_), TextCell{});
-  width_px_ = 0;
-  height_px_ = 0;
+  widthPx_ = 0;
+  heightPx_ = 0;
   pixels_.clear();
   palette_.clear();
 }
@@ -62,20 +62,20 @@ const TextCell& Video::cell(int column, int row) const {
   return cells_[static_cast<std::size_t>(row * columns_ + column)];
 }
 
-void Video::SetGraphicsMode(int bios_mode, int width_px, int height_px, std::vector<std::uint32_t> palette) {
-  text_mode_ = false;
-  mode_ = bios_mode;
-  width_px_ = width_px > 0 ? width_px : 0;
-  height_px_ = height_px > 0 ? height_px : 0;
-  pixels_.assign(static_cast<std::size_t>(width_px_) * static_cast<std::size_t>(height_px_), 0);
+void Video::SetGraphicsMode(int biosMode, int widthPx, int heightPx, std::vector<std::uint32_t> palette) {
+  textMode_ = false;
+  mode_ = biosMode;
+  widthPx_ = widthPx > 0 ? widthPx : 0;
+  heightPx_ = heightPx > 0 ? heightPx : 0;
+  pixels_.assign(static_cast<std::size_t>(widthPx_) * static_cast<std::size_t>(heightPx_), 0);
   palette_ = std::move(palette);
 }
 
-ScreenImage Video::Render(bool blink_visible) const {
+ScreenImage Video::Render(bool blinkVisible) const {
   ScreenImage image;
-  if (!text_mode_) {
-    image.width_px = width_px_;
-    image.height_px = height_px_;
+  if (!textMode_) {
+    image.widthPx = widthPx_;
+    image.heightPx = heightPx_;
     image.rgb.resize(pixels_.size());
     for (std::size_t i = 0; i < pixels_.size(); ++i) {
       // A value the palette does not cover shows black rather than reading past it.
@@ -83,12 +83,12 @@ ScreenImage Video::Render(bool blink_visible) const {
     }
     return image;
   }
-  image.width_px = columns_ * kCellWidthPx;
-  image.height_px = rows_ * kCellHeightPx;
-  image.rgb.resize(static_cast<std::size_t>(image.width_px) * static_cast<std::size_t>(image.height_px));
+  image.widthPx = columns_ * kCellWidthPx;
+  image.heightPx = rows_ * kCellHeightPx;
+  image.rgb.resize(static_cast<std::size_t>(image.widthPx) * static_cast<std::size_t>(image.heightPx));
   for (int row = 0; row < rows_; ++row) {
     for (int column = 0; column < columns_; ++column) {
-      RenderCell(cell(column, row), blink_visible, column * kCellWidthPx, row * kCellHeightPx, image);
+      RenderCell(cell(column, row), blinkVisible, column * kCellWidthPx, row * kCellHeightPx, image);
     }
   }
   return image;
@@ -96,7 +96,7 @@ ScreenImage Video::Render(bool blink_visible) const {
 
 std::vector<std::string> Video::TextRowsUtf8() const {
   std::vector<std::string> rows;
-  if (!text_mode_) return rows;
+  if (!textMode_) return rows;
   rows.reserve(static_cast<std::size_t>(rows_));
   for (int row = 0; row < rows_; ++row) {
     std::string text;

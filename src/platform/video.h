@@ -16,8 +16,8 @@ struct TextCell {
 
 // 0xRRGGBB for each pixel, row by row.
 struct ScreenImage {
-  int width_px = 0;
-  int height_px = 0;
+  int widthPx = 0;
+  int heightPx = 0;
   std::vector<std::uint32_t> rgb;
 };
 
@@ -34,7 +34,7 @@ class Video {
   // Text side. Modes 0 and 1 are 40 columns, 2, 3 and 7 are 80; rows 25, 43 or 50
   // (any other count gives 25). Clears every cell to a blank with attribute 0x07.
   void SetTextMode(int mode, int rows);
-  bool InTextMode() const { return text_mode_; }
+  bool InTextMode() const { return textMode_; }
   int mode() const { return mode_; }  // the BIOS video mode number
   int columns() const { return columns_; }
   int rows() const { return rows_; }
@@ -45,30 +45,30 @@ class Video {
 
   // Graphics side. `palette` gives the colour of each pixel value; the
   // framebuffer is cleared to 0.
-  void SetGraphicsMode(int bios_mode, int width_px, int height_px, std::vector<std::uint32_t> palette);
-  int width_px() const { return width_px_; }
-  int height_px() const { return height_px_; }
+  void SetGraphicsMode(int biosMode, int widthPx, int heightPx, std::vector<std::uint32_t> palette);
+  int widthPx() const { return widthPx_; }
+  int heightPx() const { return heightPx_; }
   std::vector<std::uint8_t>& pixels() { return pixels_; }
   const std::vector<std::uint8_t>& pixels() const { return pixels_; }
   std::vector<std::uint32_t>& palette() { return palette_; }
   const std::vector<std::uint32_t>& palette() const { return palette_; }
 
   // The screen as shown: graphics at the mode's size, text as 8x16 cells. With
-  // `blink_visible` false, characters of cells with the blink bit are hidden.
-  ScreenImage Render(bool blink_visible = true) const;
+  // `blinkVisible` false, characters of cells with the blink bit are hidden.
+  ScreenImage Render(bool blinkVisible = true) const;
 
   // The characters of each text row as UTF-8, every cell of the row included; empty
   // in a graphics mode. See Cp437GlyphToUnicode.
   std::vector<std::string> TextRowsUtf8() const;
 
  private:
-  bool text_mode_ = true;
+  bool textMode_ = true;
   int mode_ = 3;
   int columns_ = 80;
   int rows_ = 25;
   std::vector<TextCell> cells_;
-  int width_px_ = 0;
-  int height_px_ = 0;
+  int widthPx_ = 0;
+  int heightPx_ = 0;
   std::vector<std::uint8_t> pixels_;
   std::vector<std::uint32_t> palette_;
 };

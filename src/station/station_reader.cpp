@@ -25,21 +25,21 @@ std::size_t SkipDigits(std::string_view s, std::size_t i) {
 bool IsDecimalNumber(std::string_view s) {
   std::size_t i = 0;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-  const std::size_t integer_end = SkipDigits(s, i);
-  std::size_t mantissa_digits = integer_end - i;
-  i = integer_end;
+  const std::size_t integerEnd = SkipDigits(s, i);
+  std::size_t mantissaDigits = integerEnd - i;
+  i = integerEnd;
   if (i < s.size() && s[i] == '.') {
-    const std::size_t fraction_end = SkipDigits(s, i + 1);
-    mantissa_digits += fraction_end - (i + 1);
-    i = fraction_end;
+    const std::size_t fractionEnd = SkipDigits(s, i + 1);
+    mantissaDigits += fractionEnd - (i + 1);
+    i = fractionEnd;
   }
-  if (mantissa_digits == 0) return false;
+  if (mantissaDigits == 0) return false;
   if (i < s.size() && (s[i] == 'E' || s[i] == 'e')) {
     ++i;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    const std::size_t exponent_end = SkipDigits(s, i);
-    if (exponent_end == i) return false;
-    i = exponent_end;
+    const std::size_t exponentEnd = SkipDigits(s, i);
+    if (exponentEnd == i) return false;
+    i = exponentEnd;
   }
   return i == s.size();
 }
@@ -54,7 +54,7 @@ bool HasNonZeroMantissaDigit(std::string_view number) {
 
 // The file counts longitudes West positive, East negative; the program holds them
 // in degrees East, a West longitude W as 360 - W. So 0 becomes 360, not 0.
-double LongitudeEast(double file_value) { return file_value < 0 ? -file_value : 360 - file_value; }
+double LongitudeEast(double fileValue) { return fileValue < 0 ? -fileValue : 360 - fileValue; }
 
 }  // namespace
 
@@ -92,8 +92,8 @@ bool StationReader::Feed(std::string_view bytes) {
 std::size_t StationReader::SkipToLineEnd(std::string_view bytes, std::size_t from) {
   const std::size_t cr = bytes.find(kCr, from);
   const std::size_t end = cr == std::string_view::npos ? bytes.size() : cr;
-  const std::size_t ctrl_z = bytes.substr(0, end).find(kCtrlZ, from);
-  return ctrl_z == std::string_view::npos ? end : ctrl_z;
+  const std::size_t ctrlZ = bytes.substr(0, end).find(kCtrlZ, from);
+  return ctrlZ == std::string_view::npos ? end : ctrlZ;
 }
 
 bool StationReader::Take(char byte) {

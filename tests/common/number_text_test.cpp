@@ -167,10 +167,10 @@ TEST(CoordinateTexts, EverySubsquareCentreMatchesExactArithmetic) {
   for (int degrees = 0; degrees < 360; degrees += 2) {
     for (int k = 0; k < 24; ++k) {
       const double longitude = degrees + (k + 0.5) / 12.0;
-      const long west_24ths = 360L * 24 - (24L * degrees + 2 * k + 1);
+      const long west24ths = 360L * 24 - (24L * degrees + 2 * k + 1);
       ++centres;
-      if (west_24ths * 100 % 24 == 12) ++halves;
-      EXPECT_EQ(LongitudeText(longitude), ExactCoordinateText(west_24ths, 24) + " W") << longitude;
+      if (west24ths * 100 % 24 == 12) ++halves;
+      EXPECT_EQ(LongitudeText(longitude), ExactCoordinateText(west24ths, 24) + " W") << longitude;
     }
   }
   EXPECT_EQ(halves * 3, centres);

@@ -76,11 +76,11 @@ TEST(TitleTexts, BannerRowsHoldEightFiveColumnGlyphsAtTheirColumns) {
     }
   }
   // Every column of a glyph is inked in some row, every column between glyphs in none.
-  std::vector<bool> in_glyph(57, false);
+  std::vector<bool> inGlyph(57, false);
   for (const int column : kGlyphColumns) {
-    for (int i = 0; i < 5; ++i) in_glyph[static_cast<size_t>(column - 1 + i)] = true;
+    for (int i = 0; i < 5; ++i) inGlyph[static_cast<size_t>(column - 1 + i)] = true;
   }
-  for (size_t i = 0; i < inked.size(); ++i) EXPECT_EQ(inked[i], in_glyph[i]) << "column " << i + 1;
+  for (size_t i = 0; i < inked.size(); ++i) EXPECT_EQ(inked[i], inGlyph[i]) << "column " << i + 1;
 }
 
 TEST(TitleTexts, CreditLinesArePlainTextOf56Characters) {

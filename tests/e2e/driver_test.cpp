@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AdapterCase{"egamono", 639, 349, 405, 273, 403, 105},
                       AdapterCase{"herc", 719, 347, 456, 271, 453, 104},
                       AdapterCase{"pc3270", 719, 349, 456, 273, 453, 105}),
-    [](const auto& param_info) { return param_info.param.adapter; });
+    [](const auto& paramInfo) { return paramInfo.param.adapter; });
 
 TEST(Answers, LowerCaseWorksAndOtherKeysAreIgnored) {
   // x, F1 (0 then scan 59) and a raw 0 followed by 'm' are ignored; then n, n.

@@ -101,8 +101,8 @@ TEST_P(GoldenPicture, MatchesTheReference) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, GoldenPicture, ::testing::ValuesIn(kGoldenCases),
-                         [](const auto& param_info) {
-                           std::string name = param_info.param.name;
+                         [](const auto& paramInfo) {
+                           std::string name = paramInfo.param.name;
                            for (char& ch : name) {
                              if (ch == '-') ch = '_';
                            }

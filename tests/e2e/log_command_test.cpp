@@ -80,13 +80,13 @@ TEST(LogCommandTest, TableAndPictureAreWhatTheProgramShowsForTheSameLocators) {
   const nlohmann::json table = nlohmann::json::parse(log.out);
 
   std::string keys;
-  std::vector<nlohmann::json> on_map;
+  std::vector<nlohmann::json> onMap;
   for (const nlohmann::json& contact : table["contacts"]) {
     if (!contact["on_map"].get<bool>()) continue;
-    on_map.push_back(contact);
+    onMap.push_back(contact);
     keys += (keys.empty() ? "" : "J") + contact["locator"].get<std::string>() + "<Enter>";
   }
-  ASSERT_GT(on_map.size(), 30u);
+  ASSERT_GT(onMap.size(), 30u);
   const ReplayRun replay = RunReplay({.keys = keys + "N", .screens = true});
   ASSERT_EQ(replay.status, 124) << replay.stderrText;
 
@@ -98,11 +98,11 @@ TEST(LogCommandTest, TableAndPictureAreWhatTheProgramShowsForTheSameLocators) {
     if (EndsWith(s, " km")) distances.push_back(NumberBefore(s, " km"));
     if (EndsWith(s, " Grad")) bearings.push_back(NumberBefore(s, " Grad"));
   }
-  ASSERT_EQ(results.size(), 3 * on_map.size());
-  ASSERT_EQ(distances.size(), on_map.size());
-  ASSERT_EQ(bearings.size(), on_map.size());
-  for (std::size_t i = 0; i < on_map.size(); ++i) {
-    const nlohmann::json& c = on_map[i];
+  ASSERT_EQ(results.size(), 3 * onMap.size());
+  ASSERT_EQ(distances.size(), onMap.size());
+  ASSERT_EQ(bearings.size(), onMap.size());
+  for (std::size_t i = 0; i < onMap.size(); ++i) {
+    const nlohmann::json& c = onMap[i];
     SCOPED_TRACE(c["call"].get<std::string>());
     EXPECT_EQ(results[3 * i], c["locator"]);
     EXPECT_EQ(std::stod(NumberBefore(results[3 * i + 1], " W")), c["longitude_w"].get<double>());
@@ -121,19 +121,19 @@ TEST(LogCommandTest, TableAndPictureAreWhatTheProgramShowsForTheSameLocators) {
   ASSERT_TRUE(question);
   const int qx = (*question)["x"], qy = (*question)["y"];
   const int qwidth = 8 * static_cast<int>(std::string("REDESSINNER 1CARTE ?").size());
-  int differing = 0, question_pixels = 0;
+  int differing = 0, questionPixels = 0;
   for (int y = 0; y < screen.height; ++y) {
     for (int x = 0; x < screen.width; ++x) {
-      const bool in_question = x >= qx && x < qx + qwidth && y >= qy && y < qy + 8;
-      if (in_question) {
-        if (screen.At(x, y) != 0) ++question_pixels;
+      const bool inQuestion = x >= qx && x < qx + qwidth && y >= qy && y < qy + 8;
+      if (inQuestion) {
+        if (screen.At(x, y) != 0) ++questionPixels;
         EXPECT_EQ(picture.At(x, y), 0u) << x << "," << y;
       } else if (picture.At(x, y) != screen.At(x, y)) {
         ++differing;
       }
     }
   }
-  EXPECT_GT(question_pixels, 0);
+  EXPECT_GT(questionPixels, 0);
   EXPECT_EQ(differing, 0);
 }
 
@@ -147,10 +147,10 @@ TEST(LogCommandTest, TakesTheOwnStationFromTheOptionTheLogOrTheCurrentDirectory)
   const LogRun here = RunLog({"plain.adi", "--format", "csv"}, dir);
   EXPECT_EQ(here.status, 0) << here.err;
   EXPECT_NE(here.out.find("\r\nA,,,,,IO94WM,0.13,54.52,336,360,\r\n"), std::string::npos) << here.out;
-  const LogRun from_log = RunLog({"own.adi"}, dir);
-  EXPECT_EQ(from_log.out.substr(0, 38), "Own station JO40AA  351.96 W   50.02 N");
-  const LogRun from_option = RunLog({"own.adi", "--station", "other.dat"}, dir);
-  EXPECT_EQ(from_option.out.substr(0, 38), "Own station KN00AA  340.00 W   40.00 N");
+  const LogRun fromLog = RunLog({"own.adi"}, dir);
+  EXPECT_EQ(fromLog.out.substr(0, 38), "Own station JO40AA  351.96 W   50.02 N");
+  const LogRun fromOption = RunLog({"own.adi", "--station", "other.dat"}, dir);
+  EXPECT_EQ(fromOption.out.substr(0, 38), "Own station KN00AA  340.00 W   40.00 N");
 }
 
 TEST(LogCommandTest, FailsWithOneLineAndStatusTwoOnWhatItCannotRead) {
@@ -180,8 +180,8 @@ TEST(LogCommandTest, FailsWithOneLineAndStatusTwoOnWhatItCannotRead) {
 
 TEST(LogCommandTest, NeverWritesIntoTheLogOrTheStationFile) {
   const ScratchDirectory dir("log");
-  const std::string log_text = "<CALL:1>A<GRIDSQUARE:6>IO94WM<EOR>";
-  dir.Write("log.adi", log_text);
+  const std::string logText = "<CALL:1>A<GRIDSQUARE:6>IO94WM<EOR>";
+  dir.Write("log.adi", logText);
   dir.Write("STATION.DAT", kSampleStation);
   ASSERT_EQ(::link((dir / "log.adi").c_str(), (dir / "same-log.png").c_str()), 0);
   ASSERT_EQ(::symlink("STATION.DAT", (dir / "station-link.csv").c_str()), 0);
@@ -197,7 +197,7 @@ TEST(LogCommandTest, NeverWritesIntoTheLogOrTheStationFile) {
     EXPECT_EQ(run.status, 64);
     EXPECT_EQ(run.err, message);
   }
-  EXPECT_EQ(dir.Read("log.adi"), log_text);
+  EXPECT_EQ(dir.Read("log.adi"), logText);
   EXPECT_EQ(dir.Read("STATION.DAT"), std::string(kSampleStation));
   EXPECT_FALSE(fs::exists(dir / "out"));
 }
@@ -209,9 +209,9 @@ TEST(LogCommandTest, WrongOptionsAndUnwritableOutputs) {
   EXPECT_EQ(RunLog({"log.adi", "--adapter", "ibm8514"}, dir).status, 64);
   EXPECT_EQ(RunLog({"log.adi", "--format", "xml"}, dir).status, 64);
   EXPECT_EQ(RunLog({}, dir).status, 64);
-  const LogRun no_folder = RunLog({"log.adi", "--table", "no/such/folder.txt"}, dir);
-  EXPECT_EQ(no_folder.status, 74);
-  EXPECT_EQ(no_folder.err, "korvalinde-log: cannot write the table no/such/folder.txt: No such file or directory\n");
+  const LogRun noFolder = RunLog({"log.adi", "--table", "no/such/folder.txt"}, dir);
+  EXPECT_EQ(noFolder.status, 74);
+  EXPECT_EQ(noFolder.err, "korvalinde-log: cannot write the table no/such/folder.txt: No such file or directory\n");
   EXPECT_EQ(RunLog({"log.adi", "--png", "no/such/folder.png"}, dir).status, 74);
   EXPECT_EQ(RunLog({"log.adi", "--table", "/dev/full"}, dir).status, 74);
 }

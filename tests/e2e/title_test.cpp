@@ -118,13 +118,13 @@ ExpectedScreen WideTitle(int rows, std::uint8_t greenAttr, std::uint8_t textAttr
 ExpectedScreen NarrowTitle(std::uint8_t greenAttr, std::uint8_t textAttr) {
   ExpectedScreen screen(40, 25, greenAttr);
   int y = 1;
-  auto put_wrapped = [&](std::string_view line) {
+  auto putWrapped = [&](std::string_view line) {
     screen.Put(1, y++, line.substr(0, 40), textAttr);
     screen.Put(1, y++, line.substr(40), textAttr);
   };
-  for (int i = 1; i < 5; ++i) put_wrapped(TitleBanner()[static_cast<size_t>(i)]);
+  for (int i = 1; i < 5; ++i) putWrapped(TitleBanner()[static_cast<size_t>(i)]);
   y += 5;
-  for (const std::string_view line : TitleCredits()) put_wrapped(line);
+  for (const std::string_view line : TitleCredits()) putWrapped(line);
   screen.PaintRow(24, textAttr);
   screen.Put(30, 24, kPrompt.substr(0, 11), 0x70);
   screen.PaintRow(25, 0x70);
@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
         TitleCase{"mode1", {"--video-mode", "1"}, [] { return NarrowTitle(0x2F, 0x1E); }},
         // More rows: the same places, the prompt on row 25 and the rows below green.
         TitleCase{"rows50", {"--rows", "50"}, [] { return WideTitle(50, 0x2F, 0x1E); }}),
-    [](const auto& param_info) { return param_info.param.name; });
+    [](const auto& paramInfo) { return paramInfo.param.name; });
 
 TEST(TitleScreenKey, TheSecondCodeOfATwoCodeKeyReachesTheLocatorField) {
   // <Right> is 0 and then scan code 77, an 'M' to the field.

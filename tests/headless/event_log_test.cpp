@@ -73,8 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
         LogCase{"stdout", [](EventLog& l) { l.OnStdout("^C\r\n"); }, R"({"ev":"stdout","s":"^C\r\n"})"},
         LogCase{"keys-exhausted", [](EventLog& l) { l.KeysExhausted(); }, R"({"ev":"keys-exhausted"})"},
         LogCase{"exit", [](EventLog& l) { l.Exit(124); }, R"({"ev":"exit","status":124})"}),
-    [](const ::testing::TestParamInfo<LogCase>& param_info) {
-      std::string name = param_info.param.name;
+    [](const ::testing::TestParamInfo<LogCase>& paramInfo) {
+      std::string name = paramInfo.param.name;
       std::replace(name.begin(), name.end(), '-', '_');
       return name;
     });
@@ -110,14 +110,14 @@ TEST(EventLog, KeepsTheOrderOfEvents) {
 // The lines are written without a JSON library; they must stay byte for byte what
 // one writes, for every byte of a text and the extremes of a number.
 TEST(EventLog, WritesWhatAJsonLibraryWrites) {
-  std::string every_byte;
-  for (int byte = 1; byte < 256; ++byte) every_byte += static_cast<char>(byte);
+  std::string everyByte;
+  for (int byte = 1; byte < 256; ++byte) everyByte += static_cast<char>(byte);
   StringLog out;
-  out.log.OnText(INT_MIN, INT_MAX, -1, every_byte);
+  out.log.OnText(INT_MIN, INT_MAX, -1, everyByte);
   out.log.OnStdout(std::string("\0\"\\/", 4));
 
   const nlohmann::ordered_json text = {
-      {"ev", "text"}, {"x", INT_MIN}, {"y", INT_MAX}, {"color", -1}, {"s", Cp437ToUtf8(every_byte)}};
+      {"ev", "text"}, {"x", INT_MIN}, {"y", INT_MAX}, {"color", -1}, {"s", Cp437ToUtf8(everyByte)}};
   const nlohmann::ordered_json output = {{"ev", "stdout"}, {"s", Cp437ToUtf8(std::string("\0\"\\/", 4))}};
   EXPECT_EQ(out.Flushed(), text.dump() + "\n" + output.dump() + "\n");
 }

@@ -45,12 +45,12 @@ class HeadlessHostTest : public ::testing::Test {
 
   // Runs `program` on a Machine in text mode 3 as the replay would; returns the
   // exit status.
-  int Run(const std::string& keys, const Program& program, bool with_screens = false,
+  int Run(const std::string& keys, const Program& program, bool withScreens = false,
           MachineConfig config = {}) {
     keys_ = keys;
     EXPECT_EQ(KeyScriptError(keys_), "");
     host = std::make_unique<HeadlessHost>(HeadlessOptions{.script = keys_,
-                                                          .screensDir = with_screens ? dir : fs::path(),
+                                                          .screensDir = withScreens ? dir : fs::path(),
                                                           .log = &log,
                                                           .standardOutput = nullptr});
     machine = std::make_unique<Machine>(*host, config, &log);
@@ -67,7 +67,7 @@ class HeadlessHostTest : public ::testing::Test {
   std::vector<std::string> LoggedKinds() {
     log.Flush();
     std::vector<std::string> kinds;
-    std::istringstream lines(log_text);
+    std::istringstream lines(logText);
     for (std::string line; std::getline(lines, line);) kinds.push_back(nlohmann::json::parse(line)["ev"]);
     return kinds;
   }
@@ -75,9 +75,9 @@ class HeadlessHostTest : public ::testing::Test {
   ScratchDirectory scratch{"headless"};
   fs::path dir = scratch.path();
   std::string keys_;  // the host reads the script in place
-  std::string log_text;
+  std::string logText;
   EventLog log{[this](std::string_view bytes, std::string&) {
-    log_text += bytes;
+    logText += bytes;
     return true;
   }};
   std::unique_ptr<HeadlessHost> host;
@@ -110,13 +110,13 @@ TEST_F(HeadlessHostTest, CloseAtAKeyReadEndsTheRunWith255) {
 }
 
 TEST_F(HeadlessHostTest, CloseIsTakenAtThePauseItWaitsFor) {
-  int pauses_done = 0;
+  int pausesDone = 0;
   const int status = Run("<Close>", [&](Machine& m) {
     m.speaker().Pause(30);
-    ++pauses_done;
+    ++pausesDone;
   });
   EXPECT_EQ(status, 255);
-  EXPECT_EQ(pauses_done, 0);
+  EXPECT_EQ(pausesDone, 0);
 }
 
 TEST_F(HeadlessHostTest, APauseLeavesKeysForTheNextReadAndRunsOnTheVirtualClock) {
@@ -164,17 +164,17 @@ TEST_F(HeadlessHostTest, TimedCloseAndBreakFallInThePauseTheyLandIn) {
       {"xy<Close@1>", 0, 3, 2030, ""},
   };
   for (const TimedCase& c : cases) {
-    int pauses_done = 0;
+    int pausesDone = 0;
     const int status = Run(c.keys, [&](Machine& m) {
       m.keyboard().ReadKeyCode();
       for (const int ms : {25, 5, 2000}) {
         m.speaker().Pause(ms);
-        ++pauses_done;
+        ++pausesDone;
       }
       m.keyboard().ReadKeyCode();
     });
     EXPECT_EQ(status, c.status) << c.keys;
-    EXPECT_EQ(pauses_done, c.pausesDone) << c.keys;
+    EXPECT_EQ(pausesDone, c.pausesDone) << c.keys;
     EXPECT_EQ(host->clockMs(), c.clockMs) << c.keys;
     EXPECT_EQ(host->standardOutputBytes(), c.out) << c.keys;
   }
@@ -292,15 +292,15 @@ TEST_F(HeadlessHostTest, AScreenThatCannotBeWrittenEndsTheRun) {
 }
 
 TEST_F(HeadlessHostTest, TheLogIsHandedOnAtEveryKeyRead) {
-  std::string logged_at_read;
+  std::string loggedAtRead;
   const int status = Run("ab", [&](Machine& m) {
     m.speaker().StartTone(1200);
     m.keyboard().ReadKeyCode();
-    logged_at_read = log_text;
+    loggedAtRead = logText;
     m.keyboard().ReadKeyCode();
   });
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(logged_at_read, "{\"ev\":\"tone\",\"hz\":1200}\n") << "all before the read, nothing after";
+  EXPECT_EQ(loggedAtRead, "{\"ev\":\"tone\",\"hz\":1200}\n") << "all before the read, nothing after";
   EXPECT_EQ(LoggedKinds(), (std::vector<std::string>{"tone", "key", "key"}));
 }
 
@@ -380,14 +380,14 @@ TEST_F(HeadlessHostTest, ItsMemoryStaysTheSameHoweverManyLocatorsAreRefused) {
 TEST(PngWriter, WritesThePaletteAtTheFewestBitsThatHoldTheValues) {
   struct Case {
     int colours;  // pixel values 0 .. colours-1 are used
-    std::size_t palette_size;
-    int bit_depth;
+    std::size_t paletteSize;
+    int bitDepth;
   };
   const ScratchDirectory scratch("png");
   const fs::path file = scratch / "screen.png";
   for (const Case c : {Case{2, 2, 1}, Case{3, 16, 2}, Case{4, 4, 2}, Case{16, 16, 4}, Case{17, 16, 8},
                        Case{256, 256, 8}}) {
-    std::vector<std::uint32_t> palette(c.palette_size);
+    std::vector<std::uint32_t> palette(c.paletteSize);
     for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<std::uint32_t>(0x010203 * (i + 1)) & 0xFFFFFF;
     const int width = 13;  // rows end inside a byte
     const int height = 21;
@@ -399,7 +399,7 @@ TEST(PngWriter, WritesThePaletteAtTheFewestBitsThatHoldTheValues) {
     std::ifstream in(file, std::ios::binary);
     char header[26] = {};
     in.read(header, sizeof header);
-    EXPECT_EQ(header[24], c.bit_depth) << c.colours << " colours";
+    EXPECT_EQ(header[24], c.bitDepth) << c.colours << " colours";
     EXPECT_EQ(header[25], PNG_COLOR_TYPE_PALETTE);
     const PngImage png = ReadPng(file);
     ASSERT_EQ(png.rgb.size(), pixels.size());

@@ -23,7 +23,7 @@ namespace testing {
 namespace {
 
 ScriptItem Char(std::uint8_t code) { return {ScriptItem::Kind::kKey, {code, 0, false}}; }
-ScriptItem Scan(std::uint8_t scan_code) { return {ScriptItem::Kind::kKey, {0, scan_code, false}}; }
+ScriptItem Scan(std::uint8_t scanCode) { return {ScriptItem::Kind::kKey, {0, scanCode, false}}; }
 ScriptItem Raw(std::uint8_t code) { return {ScriptItem::Kind::kKey, {code, 0, true}}; }
 const ScriptItem kBreak{ScriptItem::Kind::kBreak, {}};
 const ScriptItem kClose{ScriptItem::Kind::kClose, {}};

@@ -25,12 +25,12 @@ class ReplayCli : public ::testing::Test {
  protected:
   void SetUp() override { scratch.Write("STATION.DAT", kSampleStation); }
 
-  // Runs the replay in `dir`; its standard error lands in `stderr_text`.
+  // Runs the replay in `dir`; its standard error lands in `stderrText`.
   int Replay(const std::vector<std::string>& args) {
     std::vector<std::string> command = {KORVALINDE_BINARY_DIR "/app/korvalinde-replay"};
     command.insert(command.end(), args.begin(), args.end());
     const int status = RunChild(command, {.dir = dir, .stdoutFile = "stdout.txt", .stderrFile = "stderr.txt"});
-    stderr_text = scratch.Read("stderr.txt");
+    stderrText = scratch.Read("stderr.txt");
     return status;
   }
 
@@ -43,7 +43,7 @@ class ReplayCli : public ::testing::Test {
 
   ScratchDirectory scratch{"replay-cli"};
   fs::path dir = scratch.path();
-  std::string stderr_text;
+  std::string stderrText;
 };
 
 struct RefusedCase {
@@ -84,16 +84,16 @@ TEST_F(ReplayCli, RefusesBadOptionsScriptsAndKeyFilesBeforeTheRun) {
     std::vector<std::string> args = {"--log", "log.jsonl"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     EXPECT_EQ(Replay(args), c.status) << c.mentioned;
-    EXPECT_EQ(stderr_text.rfind("korvalinde-replay: ", 0), 0u) << stderr_text;
-    EXPECT_EQ(std::count(stderr_text.begin(), stderr_text.end(), '\n'), 1) << stderr_text;
-    EXPECT_NE(stderr_text.find(c.mentioned), std::string::npos) << stderr_text;
+    EXPECT_EQ(stderrText.rfind("korvalinde-replay: ", 0), 0u) << stderrText;
+    EXPECT_EQ(std::count(stderrText.begin(), stderrText.end(), '\n'), 1) << stderrText;
+    EXPECT_NE(stderrText.find(c.mentioned), std::string::npos) << stderrText;
     EXPECT_FALSE(fs::exists(dir / "log.jsonl")) << c.mentioned << ": the run must not start";
   }
 }
 
 TEST_F(ReplayCli, AnExhaustedScriptLeavesItsScreensAndLogsTheExit) {
   const int status = Replay({"--keys", "", "--screens", "shots/deep", "--log", "log.jsonl"});
-  EXPECT_EQ(status, 124) << stderr_text;
+  EXPECT_EQ(status, 124) << stderrText;
   EXPECT_TRUE(fs::exists(dir / "shots/deep/0001.png"));
   EXPECT_TRUE(fs::exists(dir / "shots/deep/final.png"));
   const std::vector<nlohmann::json> events = Log();
@@ -104,7 +104,7 @@ TEST_F(ReplayCli, AnExhaustedScriptLeavesItsScreensAndLogsTheExit) {
 
 TEST_F(ReplayCli, AGraphicsStartupModeIsLeftForTextMode3) {
   std::ofstream(dir / "keys.txt") << "<Close>\n";
-  EXPECT_EQ(Replay({"--video-mode", "18", "--keys-file", "keys.txt", "--log", "log.jsonl"}), 255) << stderr_text;
+  EXPECT_EQ(Replay({"--video-mode", "18", "--keys-file", "keys.txt", "--log", "log.jsonl"}), 255) << stderrText;
   const std::vector<nlohmann::json> events = Log();
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.front(), (nlohmann::json{{"ev", "textmode"}, {"mode", 3}, {"rows", 25}}));
@@ -112,7 +112,7 @@ TEST_F(ReplayCli, AGraphicsStartupModeIsLeftForTextMode3) {
 }
 
 TEST_F(ReplayCli, TheLogCanGoToStandardOutput) {
-  EXPECT_EQ(Replay({"--keys", "<Break>", "--log", "-"}), 255) << stderr_text;
+  EXPECT_EQ(Replay({"--keys", "<Break>", "--log", "-"}), 255) << stderrText;
   const std::string out = scratch.Read("stdout.txt");
   EXPECT_NE(out.find("^C\r\n"), std::string::npos) << "the program's own output";
   EXPECT_NE(out.find(R"({"ev":"stdout","s":"^C\r\n"})"), std::string::npos) << out;

@@ -54,30 +54,30 @@ class ReplayOutput : public ::testing::Test {
   }
 
   // Runs `args` (a program and its arguments, found on PATH) in `dir` with its
-  // standard output into `stdout_pipe`, a pipe's write end, if given.
-  RunResult Spawn(const std::vector<std::string>& args, int stdout_pipe = -1) {
+  // standard output into `stdoutPipe`, a pipe's write end, if given.
+  RunResult Spawn(const std::vector<std::string>& args, int stdoutPipe = -1) {
     RunResult run;
-    run.status = RunChild(args, {.dir = dir, .stderrFile = "stderr.txt", .stdoutPipe = stdout_pipe});
+    run.status = RunChild(args, {.dir = dir, .stderrFile = "stderr.txt", .stdoutPipe = stdoutPipe});
     run.stderrText = scratch.Read("stderr.txt");
     return run;
   }
 
-  RunResult Replay(std::vector<std::string> args, int stdout_pipe = -1) {
+  RunResult Replay(std::vector<std::string> args, int stdoutPipe = -1) {
     args.insert(args.begin(), kReplay);
-    return Spawn(args, stdout_pipe);
+    return Spawn(args, stdoutPipe);
   }
 
   // Runs the replay with `args` in a private mount namespace where `dir`/small is
-  // a tmpfs mounted with `mount_options`; what the tmpfs holds afterwards is copied
+  // a tmpfs mounted with `mountOptions`; what the tmpfs holds afterwards is copied
   // to `dir`/after. Returns false when this machine cannot make such a namespace.
-  bool ReplayOnTmpfs(const std::string& mount_options, const std::vector<std::string>& args, RunResult& run) {
+  bool ReplayOnTmpfs(const std::string& mountOptions, const std::vector<std::string>& args, RunResult& run) {
     fs::create_directories(dir / "small");
     fs::create_directories(dir / "after");
     std::vector<std::string> command = {
         "unshare", "--map-root-user", "--mount", "sh", "-c",
         "mount -t tmpfs -o \"$1\" tmpfs small || exit 200; shift; \"$@\"; status=$?; "
         "cp -a small/. after/; exit $status",
-        "sh", mount_options, kReplay};
+        "sh", mountOptions, kReplay};
     command.insert(command.end(), args.begin(), args.end());
     run = Spawn(command);
     return run.status != 200 && run.status != 127 && run.status != 1;
@@ -111,11 +111,11 @@ TEST_F(ReplayOutput, AnOutputThatCannotBeWrittenEndsTheRunWithOneClearMessage) {
 }
 
 TEST_F(ReplayOutput, ALogIntoAClosedPipeEndsTheRun) {
-  int pipe_fds[2];
-  ASSERT_EQ(pipe(pipe_fds), 0);
-  close(pipe_fds[0]);
-  const RunResult run = Replay({"--keys", kKeys, "--log", "-"}, pipe_fds[1]);
-  close(pipe_fds[1]);
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  close(pipeFds[0]);
+  const RunResult run = Replay({"--keys", kKeys, "--log", "-"}, pipeFds[1]);
+  close(pipeFds[1]);
   EXPECT_EQ(run.status, kToolOutputError);
   EXPECT_EQ(run.stderrText, "korvalinde-replay: cannot write standard output: Broken pipe\n");
 }
@@ -123,32 +123,32 @@ TEST_F(ReplayOutput, ALogIntoAClosedPipeEndsTheRun) {
 // A reader that set its pipe non-blocking and lets it fill up loses nothing: the
 // replay waits until there is room.
 TEST_F(ReplayOutput, ALogIntoAFullNonBlockingPipeWaitsForRoom) {
-  int pipe_fds[2];
-  ASSERT_EQ(pipe(pipe_fds), 0);
-  ASSERT_EQ(fcntl(pipe_fds[1], F_SETFL, O_NONBLOCK), 0);
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  ASSERT_EQ(fcntl(pipeFds[1], F_SETFL, O_NONBLOCK), 0);
   const std::string filler(4096, '#');
   std::size_t filled = 0;
-  for (ssize_t n; (n = write(pipe_fds[1], filler.data(), filler.size())) > 0;) filled += static_cast<std::size_t>(n);
+  for (ssize_t n; (n = write(pipeFds[1], filler.data(), filler.size())) > 0;) filled += static_cast<std::size_t>(n);
   ASSERT_EQ(errno, EAGAIN);
 
   pid_t reader = fork();
   ASSERT_GE(reader, 0);
   if (reader == 0) {
     // Drains the pipe slowly into a file, after the replay found it full.
-    close(pipe_fds[1]);
+    close(pipeFds[1]);
     usleep(200 * 1000);
     const int out = open((dir / "piped.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     char buffer[512];
-    for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0;) {
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
       if (write(out, buffer, static_cast<std::size_t>(n)) != n) _exit(1);
     }
     _exit(0);
   }
-  close(pipe_fds[0]);
-  const RunResult run = Replay({"--keys", kKeys, "--log", "-"}, pipe_fds[1]);
-  close(pipe_fds[1]);
-  int reader_status = 0;
-  waitpid(reader, &reader_status, 0);
+  close(pipeFds[0]);
+  const RunResult run = Replay({"--keys", kKeys, "--log", "-"}, pipeFds[1]);
+  close(pipeFds[1]);
+  int readerStatus = 0;
+  waitpid(reader, &readerStatus, 0);
 
   EXPECT_EQ(run.status, 0) << run.stderrText;
   const std::string piped = scratch.Read("piped.txt");

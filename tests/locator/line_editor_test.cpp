@@ -44,7 +44,7 @@ std::vector<int> CursorPositionsOnScreen(const Video& video, int white) {
     const int left = kFieldX + 8 * (p - 1);
     bool whole = true;
     for (int x = left; x <= left + 8; ++x) {
-      whole = whole && video.pixels()[static_cast<std::size_t>(kUnderlineY * video.width_px() + x)] == white;
+      whole = whole && video.pixels()[static_cast<std::size_t>(kUnderlineY * video.widthPx() + x)] == white;
     }
     if (whole) found.push_back(p);
   }
@@ -54,7 +54,7 @@ std::vector<int> CursorPositionsOnScreen(const Video& video, int white) {
 std::string LitOnUnderlineRow(const Video& video) {
   std::string lit;
   for (int x = kFieldX - 2; x <= kFieldX + 8 * kLength + 2; ++x) {
-    lit += video.pixels()[static_cast<std::size_t>(kUnderlineY * video.width_px() + x)] != 0 ? '#' : '.';
+    lit += video.pixels()[static_cast<std::size_t>(kUnderlineY * video.widthPx() + x)] != 0 ? '#' : '.';
   }
   return lit;
 }

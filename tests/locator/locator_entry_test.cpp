@@ -112,10 +112,10 @@ TEST_P(EntryAreas, RejectsAnOffMapLocatorWithTonesAndMessage) {
   const int fieldX = c.entry.x1 + 2, fieldY = c.entry.y1 + c.fieldDy;
   const int messageX = c.message.x1 + 5, messageY = c.message.y1 + 1;
   int sleeps = 0;
-  pc.host().onSleep = [&](const Video& video, int pause_ms) {
+  pc.host().onSleep = [&](const Video& video, int pauseMs) {
     ++sleeps;
     EXPECT_EQ(CompareText(video, fieldX, fieldY, "in48la ", white), "") << "during pause " << sleeps;
-    if (pause_ms == 2000) {
+    if (pauseMs == 2000) {
       EXPECT_EQ(CompareText(video, messageX, messageY, "Nicht auf dieser Karte", white), "");
     }
   };

@@ -56,15 +56,15 @@ TEST(LocatorToPosition, ReadsHighBytesAsCodesUpTo255) {
 // The split at J keeps every well-formed locator strictly inside (0, 360) and
 // (-90, 90), the two halves of the world meeting without a gap at Greenwich.
 TEST(LocatorToPosition, WellFormedLocatorsStayInsideTheRanges) {
-  for (char field_lon = 'A'; field_lon <= 'R'; ++field_lon) {
-    for (char square_lon = '0'; square_lon <= '9'; ++square_lon) {
-      for (char sub_lon = 'A'; sub_lon <= 'X'; ++sub_lon) {
-        const GeoPoint p = LocatorToPosition({field_lon, 'A', square_lon, '0', sub_lon, 'A'});
+  for (char fieldLon = 'A'; fieldLon <= 'R'; ++fieldLon) {
+    for (char squareLon = '0'; squareLon <= '9'; ++squareLon) {
+      for (char subLon = 'A'; subLon <= 'X'; ++subLon) {
+        const GeoPoint p = LocatorToPosition({fieldLon, 'A', squareLon, '0', subLon, 'A'});
         ASSERT_GT(p.longitude, 0.0);
         ASSERT_LT(p.longitude, 360.0);
         // The plain Maidenhead longitude, -180 to 180, taken modulo 360.
-        const double plain = 20 * (field_lon - 'A') - 180 + 2 * (square_lon - '0') + (sub_lon - 'A' + 0.5) / 12;
-        ASSERT_NEAR(p.longitude, std::fmod(plain + 360, 360), 1e-9) << field_lon << square_lon << sub_lon;
+        const double plain = 20 * (fieldLon - 'A') - 180 + 2 * (squareLon - '0') + (subLon - 'A' + 0.5) / 12;
+        ASSERT_NEAR(p.longitude, std::fmod(plain + 360, 360), 1e-9) << fieldLon << squareLon << subLon;
       }
     }
   }

@@ -54,8 +54,8 @@ LogStation StationOf(const std::string& adi) {
 }
 
 TEST(LogStationTest, TakesTheOwnStationTheRecordsAgreeOn) {
-  const std::string lat_lon = "<MY_LAT:11>N052 18.000<MY_LON:11>W000 07.500";
-  const LogStation both = StationOf("<CALL:1>A" + lat_lon + "<EOR><CALL:1>B<EOR><CALL:1>C" + lat_lon + "<EOR>");
+  const std::string latLon = "<MY_LAT:11>N052 18.000<MY_LON:11>W000 07.500";
+  const LogStation both = StationOf("<CALL:1>A" + latLon + "<EOR><CALL:1>B<EOR><CALL:1>C" + latLon + "<EOR>");
   ASSERT_TRUE(both.station());
   EXPECT_EQ(both.problem(), "");
   EXPECT_NEAR(both.station()->position.longitude, 359.875, 1e-12);
@@ -63,9 +63,9 @@ TEST(LogStationTest, TakesTheOwnStationTheRecordsAgreeOn) {
   EXPECT_EQ(both.station()->locatorText, "IO92WH");
 
   // MY_LAT and MY_LON are finer than MY_GRIDSQUARE, whose text is shown.
-  const LogStation grid_too = StationOf("<CALL:1>A<MY_GRIDSQUARE:6>io92wh" + lat_lon + "<EOR>");
-  EXPECT_EQ(grid_too.station()->locatorText, "IO92WH");
-  EXPECT_NEAR(grid_too.station()->position.latitude, 52.3, 1e-12);
+  const LogStation gridToo = StationOf("<CALL:1>A<MY_GRIDSQUARE:6>io92wh" + latLon + "<EOR>");
+  EXPECT_EQ(gridToo.station()->locatorText, "IO92WH");
+  EXPECT_NEAR(gridToo.station()->position.latitude, 52.3, 1e-12);
 
   const LogStation grid = StationOf("<CALL:1>A<MY_GRIDSQUARE:4>JO40<EOR>");
   EXPECT_EQ(grid.station()->locatorText, "JO40LL");

@@ -119,7 +119,7 @@ TEST_P(AdiSnippetTest, GivesTheseRowsHoweverTheBytesArrive) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Adi, AdiSnippetTest, ::testing::ValuesIn(kAdiSnippets),
-                         [](const auto& param_info) { return param_info.param.name; });
+                         [](const auto& paramInfo) { return paramInfo.param.name; });
 
 TEST(AdiReaderTest, KeepsTheRecordFieldsAndNumbersTheRecords) {
   std::string reason;
@@ -203,11 +203,11 @@ TEST(AdxReaderTest, TheSameRecordsGiveTheSameRowsAsInTheTaggedForm) {
       {{"CALL", "E"}, {"GRIDSQUARE", "FN42LI"}},
       {{"CALL", std::string(70, 'X')}, {"GRIDSQUARE", "JO30LW"}},
   };
-  std::string adi_reason, adx_reason;
-  const std::vector<Row> adi = RowsOf(ReadLogText(AsAdi(records), adi_reason));
-  const std::vector<Row> adx = RowsOf(ReadLogText(AsAdx(records), adx_reason));
-  EXPECT_EQ(adx_reason, "");
-  EXPECT_EQ(adi_reason, "");
+  std::string adiReason, adxReason;
+  const std::vector<Row> adi = RowsOf(ReadLogText(AsAdi(records), adiReason));
+  const std::vector<Row> adx = RowsOf(ReadLogText(AsAdx(records), adxReason));
+  EXPECT_EQ(adxReason, "");
+  EXPECT_EQ(adiReason, "");
   EXPECT_EQ(adx, adi);
   ASSERT_EQ(adx.size(), records.size());
   EXPECT_EQ(adx[1], (Row{"DL<0QX", "JO30LL", ""}));
@@ -255,9 +255,9 @@ TEST(AdxReaderTest, ReadsNoDocumentTypeDeclaration) {
 
 TEST(AdxReaderTest, StopsAtAnItemLongerThanItsBound) {
   std::string reason;
-  const std::string huge_tag = "<RECORD a=\"" + std::string(2 * AdxReader::kMaxSilentBytes, 'a') + "\">";
+  const std::string hugeTag = "<RECORD a=\"" + std::string(2 * AdxReader::kMaxSilentBytes, 'a') + "\">";
   const std::vector<LogRecord> records =
-      ReadLogText("<ADX><RECORDS><RECORD><CALL>A</CALL><GRIDSQUARE>JO30LW</GRIDSQUARE></RECORD>" + huge_tag, reason);
+      ReadLogText("<ADX><RECORDS><RECORD><CALL>A</CALL><GRIDSQUARE>JO30LW</GRIDSQUARE></RECORD>" + hugeTag, reason);
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[1].problem.substr(0, 39), "XML: an XML item longer than 1048576 by");
 }

@@ -116,28 +116,28 @@ TEST(CoastlineTable, HasTheOutlinesInDrawingOrderWithTheirEndsAndCounts) {
 
 TEST(CoastlineTable, OutlinesCoverEveryIndexOnce) {
   std::vector<int> uses(kCoastPointCount, 0);
-  int expected_first = 0;
+  int expectedFirst = 0;
   int total = 0;
   for (const MapOutline& outline : MapOutlines()) {
-    EXPECT_EQ(outline.first, expected_first) << "gap or overlap before this outline";
+    EXPECT_EQ(outline.first, expectedFirst) << "gap or overlap before this outline";
     ASSERT_GE(outline.last, outline.first + 1) << "an outline is at least one segment";
     for (int i = outline.first; i <= outline.last; ++i) ++uses[static_cast<std::size_t>(i)];
     total += outline.last - outline.first + 1;
-    expected_first = outline.last + 1;
+    expectedFirst = outline.last + 1;
   }
   EXPECT_EQ(total, 1457);
-  EXPECT_EQ(expected_first, kCoastPointCount);
+  EXPECT_EQ(expectedFirst, kCoastPointCount);
   EXPECT_TRUE(std::all_of(uses.begin(), uses.end(), [](int n) { return n == 1; }));
   // Points 138 and 139 end one outline and begin the next: nothing joins them.
   EXPECT_EQ(MapOutlines()[4].last, 138);
   EXPECT_EQ(MapOutlines()[5].first, 139);
 }
 
-void ExpectRows(int outline_number, const std::vector<CoastPoint>& rows) {
-  const auto points = OutlinePoints(MapOutlines()[static_cast<std::size_t>(outline_number - 1)]);
-  ASSERT_EQ(points.size(), rows.size()) << "outline " << outline_number;
+void ExpectRows(int outlineNumber, const std::vector<CoastPoint>& rows) {
+  const auto points = OutlinePoints(MapOutlines()[static_cast<std::size_t>(outlineNumber - 1)]);
+  ASSERT_EQ(points.size(), rows.size()) << "outline " << outlineNumber;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    EXPECT_TRUE(Same(points[i], rows[i])) << "outline " << outline_number << " point " << i << ": "
+    EXPECT_TRUE(Same(points[i], rows[i])) << "outline " << outlineNumber << " point " << i << ": "
                                           << Text(points[i]);
   }
 }
@@ -170,27 +170,27 @@ TEST(CoastlineTable, WritesWestLongitudesInEachOutlinesForm) {
 }
 
 TEST(CoastlineTable, StaysWithinTheMapButForOneLatitudeOnTheBottomLine) {
-  double lat_min = 90, lat_max = -90, lon_min = 360, lon_max = -360;
+  double latMin = 90, latMax = -90, lonMin = 360, lonMax = -360;
   for (const CoastPoint& p : CoastlineTable()) {
     const double lon = WrapLongitude(p.longitude);
-    lat_min = std::min(lat_min, p.latitude);
-    lat_max = std::max(lat_max, p.latitude);
-    lon_min = std::min(lon_min, lon);
-    lon_max = std::max(lon_max, lon);
+    latMin = std::min(latMin, p.latitude);
+    latMax = std::max(latMax, p.latitude);
+    lonMin = std::min(lonMin, lon);
+    lonMax = std::max(lonMax, lon);
     EXPECT_TRUE(lon >= mapWestLon && lon <= mapWestLon + mapWidthDeg) << Text(p);
     EXPECT_LE(p.latitude, mapNorthLat) << Text(p);
     if (p.latitude < mapNorthLat - mapHeightDeg) {
-      for (const double scale_y : {4.4, 8.0}) {
-        EXPECT_EQ(ProjectToMap(ToGeoPoint(p), 7.0, scale_y).y,
-                  mapOriginY + std::lround(mapHeightDeg * scale_y))
-            << Text(p) << " is off the frame's bottom line at " << scale_y;
+      for (const double scaleY : {4.4, 8.0}) {
+        EXPECT_EQ(ProjectToMap(ToGeoPoint(p), 7.0, scaleY).y,
+                  mapOriginY + std::lround(mapHeightDeg * scaleY))
+            << Text(p) << " is off the frame's bottom line at " << scaleY;
       }
     }
   }
-  EXPECT_DOUBLE_EQ(lat_min, 29.95);
-  EXPECT_DOUBLE_EQ(lat_max, 71.17);
-  EXPECT_NEAR(lon_min, -10.33, 1e-9);  // 349.67 - 360
-  EXPECT_DOUBLE_EQ(lon_max, 45.0);
+  EXPECT_DOUBLE_EQ(latMin, 29.95);
+  EXPECT_DOUBLE_EQ(latMax, 71.17);
+  EXPECT_NEAR(lonMin, -10.33, 1e-9);  // 349.67 - 360
+  EXPECT_DOUBLE_EQ(lonMax, 45.0);
 }
 
 bool HasAtMostDecimals(double v, int places) {
@@ -205,7 +205,7 @@ bool OnTwelfths(double v) {
 }
 
 TEST(CoastlineTable, CoastsFollowTheFiveMinuteGridAndBordersTenths) {
-  int coast_values = 0, on_grid = 0;
+  int coastValues = 0, onGrid = 0;
   const auto outlines = MapOutlines();
   for (int n = 1; n <= kMapOutlineCount; ++n) {
     const auto points = OutlinePoints(outlines[static_cast<std::size_t>(n - 1)]);
@@ -214,8 +214,8 @@ TEST(CoastlineTable, CoastsFollowTheFiveMinuteGridAndBordersTenths) {
       for (const double v : {p.latitude, p.longitude}) {
         EXPECT_TRUE(HasAtMostDecimals(v, 2)) << "outline " << n << " " << Text(p);
         if (coast) {
-          ++coast_values;
-          on_grid += OnTwelfths(v);
+          ++coastValues;
+          onGrid += OnTwelfths(v);
         } else if (!HasAtMostDecimals(v, 1)) {
           // The Estonian border's first point and the border cut at the south edge
           // are the two border values given to hundredths.
@@ -224,8 +224,8 @@ TEST(CoastlineTable, CoastsFollowTheFiveMinuteGridAndBordersTenths) {
       }
     }
   }
-  EXPECT_GE(on_grid, coast_values * 98 / 100) << on_grid << " of " << coast_values << " on the grid";
-  EXPECT_LT(on_grid, coast_values) << "the frame crossings are not on the grid";
+  EXPECT_GE(onGrid, coastValues * 98 / 100) << onGrid << " of " << coastValues << " on the grid";
+  EXPECT_LT(onGrid, coastValues) << "the frame crossings are not on the grid";
 }
 
 // The data file is the generator's output for the installed source, byte for byte.

@@ -148,7 +148,7 @@ TEST_P(MapPixels, DrawsEveryElementInOrderAtItsPixels) {
     ASSERT_EQ(pc.Pixel(3, y), white) << y;
     ASSERT_EQ(pc.Pixel(t.right, y), white) << y;
   }
-  auto white_share = [&](int x1, int y1, int x2, int y2) {
+  auto whiteShare = [&](int x1, int y1, int x2, int y2) {
     int lit = 0, all = 0;
     for (int y = y1; y <= y2; ++y) {
       for (int x = x1; x <= x2; ++x, ++all) lit += pc.Pixel(x, y) == white;
@@ -156,12 +156,12 @@ TEST_P(MapPixels, DrawsEveryElementInOrderAtItsPixels) {
     return static_cast<double>(lit) / all;
   };
   for (const int y : t.gridRows) {
-    EXPECT_GT(white_share(4, y, t.right - 1, y), 0.45) << "grid row " << y;
-    EXPECT_LT(white_share(4, y, t.right - 1, y), 0.75) << "grid row " << y << " is dotted";
+    EXPECT_GT(whiteShare(4, y, t.right - 1, y), 0.45) << "grid row " << y;
+    EXPECT_LT(whiteShare(4, y, t.right - 1, y), 0.75) << "grid row " << y << " is dotted";
   }
   for (const int x : t.gridColumns) {
-    EXPECT_GT(white_share(x, 3, x, t.bottom - 1), 0.45) << "grid column " << x;
-    EXPECT_LT(white_share(x, 3, x, t.bottom - 1), 0.75) << "grid column " << x << " is dotted";
+    EXPECT_GT(whiteShare(x, 3, x, t.bottom - 1), 0.45) << "grid column " << x;
+    EXPECT_LT(whiteShare(x, 3, x, t.bottom - 1), 0.75) << "grid column " << x << " is dotted";
   }
   for (const auto& label : labels) {
     for (int k = 0; k < 2; ++k) {
@@ -271,27 +271,27 @@ TEST_P(MapAdapters, DrawsInTheAdaptersModeWithItsFills) {
   // Well inside the Black Sea, which its own seed fills, and well inside Russia.
   const std::vector<int> sea = PixelsIn(pc, cycle.profile, 31.0, 42.6, 37.0, 43.6);
   const std::vector<int> russia = PixelsIn(pc, cycle.profile, 36.0, 54.0, 39.0, 56.0);
-  const int n_sea = static_cast<int>(sea.size());
-  const int n_land = static_cast<int>(russia.size());
+  const int nSea = static_cast<int>(sea.size());
+  const int nLand = static_cast<int>(russia.size());
   const int white = g.GetMaxColor();
   switch (c.look) {
     case Look::kGreenAndBlue:
-      EXPECT_EQ(Count(sea, 9), n_sea);
-      EXPECT_EQ(Count(russia, 2), n_land);
+      EXPECT_EQ(Count(sea, 9), nSea);
+      EXPECT_EQ(Count(russia, 2), nLand);
       break;
     case Look::kGreenAndBlack:
-      EXPECT_EQ(Count(sea, 0), n_sea);
+      EXPECT_EQ(Count(sea, 0), nSea);
       EXPECT_EQ(Count(russia, 9 & white), 0);
-      EXPECT_EQ(Count(russia, 2), n_land);
+      EXPECT_EQ(Count(russia, 2), nLand);
       break;
     case Look::kDottedSeas:
-      EXPECT_GT(Count(sea, white), n_sea / 16) << "the sea shows its dots";
-      EXPECT_LT(Count(sea, white), n_sea / 4);
-      EXPECT_EQ(Count(russia, 0), n_land);
+      EXPECT_GT(Count(sea, white), nSea / 16) << "the sea shows its dots";
+      EXPECT_LT(Count(sea, white), nSea / 4);
+      EXPECT_EQ(Count(russia, 0), nLand);
       break;
     case Look::kOutlinesOnly:
-      EXPECT_EQ(Count(sea, 0), n_sea);
-      EXPECT_EQ(Count(russia, 0), n_land);
+      EXPECT_EQ(Count(sea, 0), nSea);
+      EXPECT_EQ(Count(russia, 0), nLand);
       break;
   }
 }

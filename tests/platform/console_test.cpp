@@ -317,10 +317,10 @@ TEST_F(ConsoleTest, ProgramOutputGoesToTheHostTheLogAndTheScreen) {
 TEST_F(ConsoleTest, NoteToStandardErrorGoesToTheHostOnly) {
   StartInTextMode(3, 25);
   console.MoveCursor(5, 2);
-  const std::string row_before = Row(2);
+  const std::string rowBefore = Row(2);
   console.WriteStderr("korvalinde: note\n");
   EXPECT_EQ(calls, (CallLog{"host.WriteStderr korvalinde: note\n"}));
-  EXPECT_EQ(Row(2), row_before);
+  EXPECT_EQ(Row(2), rowBefore);
   EXPECT_EQ(console.CursorX(), 5);
   EXPECT_EQ(console.CursorY(), 2);
 }

@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Utf8Case{"Surrogate", "\xED\xA0\x80", std::nullopt, 0},
                       Utf8Case{"BeyondUnicode", "\xF4\x90\x80\x80", std::nullopt, 0},
                       Utf8Case{"NoSuchLead", "\xFF", std::nullopt, 0}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 }  // namespace
 }  // namespace korvalinde

@@ -20,11 +20,11 @@ using testing::ScratchDirectory;
 class DiskTest : public ::testing::Test {
  protected:
   // The whole file, read through the disk `chunk` bytes at a time; "" if it will not open.
-  std::string ReadAll(std::string_view dos_name, std::size_t chunk, std::string* host_name = nullptr) {
+  std::string ReadAll(std::string_view dosName, std::size_t chunk, std::string* hostName = nullptr) {
     int handle = -1;
     std::string name;
-    if (!disk.Open(dos_name, handle, name).ok()) return "";
-    if (host_name != nullptr) *host_name = name;
+    if (!disk.Open(dosName, handle, name).ok()) return "";
+    if (hostName != nullptr) *hostName = name;
     std::string text;
     std::vector<char> buffer(chunk);
     for (std::size_t count = 1; count > 0;) {
@@ -59,9 +59,9 @@ TEST_F(DiskTest, FindsTheNameInAnotherCase) {
     dir.Write(c.files.front(), "found");
     for (std::size_t i = 1; i < c.files.size(); ++i) dir.Write(c.files[i], "decoy");
     dir.Write("STATION.DAT.BAK", "backup");
-    std::string host_name;
-    EXPECT_EQ(ReadAll("STATION.DAT", 64, &host_name), "found") << c.why;
-    EXPECT_EQ(host_name, c.files.front()) << c.why;
+    std::string hostName;
+    EXPECT_EQ(ReadAll("STATION.DAT", 64, &hostName), "found") << c.why;
+    EXPECT_EQ(hostName, c.files.front()) << c.why;
     for (const std::string& name : c.files) fs::remove(dir / name);
     fs::remove(dir / "STATION.DAT.BAK");
   }

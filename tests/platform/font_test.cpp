@@ -28,11 +28,11 @@ std::string Art(const Glyph8x8& glyph) {
 
 TEST(Font, PrintableAsciiIsDrawnAndEveryGlyphIsItsOwn) {
   EXPECT_TRUE(IsBlank(GlyphFor(' ')));
-  std::map<Glyph8x8, int> first_code_of;
+  std::map<Glyph8x8, int> firstCodeOf;
   for (int code = 33; code <= 126; ++code) {
     const Glyph8x8& glyph = GlyphFor(static_cast<std::uint8_t>(code));
     EXPECT_FALSE(IsBlank(glyph)) << "code " << code;
-    const auto [it, inserted] = first_code_of.emplace(glyph, code);
+    const auto [it, inserted] = firstCodeOf.emplace(glyph, code);
     EXPECT_TRUE(inserted) << "code " << code << " looks like code " << it->second << "\n" << Art(glyph);
   }
 }
@@ -61,10 +61,10 @@ struct BoxEdges {
   int up, down, left, right;
 };
 
-int EdgeWeight(const Glyph8x8& glyph, bool horizontal_edge, int index) {
-  // horizontal_edge: row `index` read across its columns; else column `index` down its rows.
+int EdgeWeight(const Glyph8x8& glyph, bool horizontalEdge, int index) {
+  // horizontalEdge: row `index` read across its columns; else column `index` down its rows.
   auto lit = [&](int i) {
-    return horizontal_edge ? (glyph[static_cast<std::size_t>(index)] & (0x80 >> i)) != 0
+    return horizontalEdge ? (glyph[static_cast<std::size_t>(index)] & (0x80 >> i)) != 0
                            : (glyph[static_cast<std::size_t>(i)] & (0x80 >> index)) != 0;
   };
   int count = 0;

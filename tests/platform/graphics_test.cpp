@@ -29,7 +29,7 @@ struct Device {
     int driver = adapter();
     graphics.InitGraph(driver, mode, "");
     EXPECT_EQ(driver, adapter());
-    event_lines.clear();
+    eventLines.clear();
     return *this;
   }
   int adapter() {
@@ -40,8 +40,8 @@ struct Device {
 
   testing::QuietHost host;
   Video video;
-  std::vector<std::string> event_lines;
-  testing::RecordingSink events{event_lines};
+  std::vector<std::string> eventLines;
+  testing::RecordingSink events{eventLines};
   Console console{host, video, events};
   Graphics graphics;
 };
@@ -223,13 +223,13 @@ TEST(Circles, AClippedCircleShowsThePixelsOfTheWholeCircle) {
   // Circles around centres inside and outside a small clipping viewport, against the
   // same circles drawn whole on the big screen.
   std::mt19937 random(7031);
-  std::uniform_int_distribution<int> centre_x(312, 712), centre_y(300, 467), radius(0, 300);
+  std::uniform_int_distribution<int> centreX(312, 712), centreY(300, 467), radius(0, 300);
   const PixelRect view = {450, 350, 549, 429};
   Device whole(IBM8514), clipped(IBM8514);
   whole.Open(IBM8514Hi);
   clipped.Open(IBM8514Hi);
   for (int round = 0; round < 150; ++round) {
-    const int cx = centre_x(random), cy = centre_y(random), r = radius(random);
+    const int cx = centreX(random), cy = centreY(random), r = radius(random);
     SCOPED_TRACE(::testing::Message() << "centre " << cx << "," << cy << " radius " << r);
     whole.graphics.ClearViewPort();
     whole.graphics.Circle(cx, cy, r);
@@ -510,7 +510,7 @@ TEST(Viewports, ClearViewPortBlanksOnlyTheViewportAndHomesThePosition) {
   g.ClearViewPort();
   EXPECT_EQ(g.GetX(), 0);
   EXPECT_EQ(g.GetY(), 0);
-  EXPECT_EQ(device.event_lines.back(), "clear 10 20 29 39");
+  EXPECT_EQ(device.eventLines.back(), "clear 10 20 29 39");
   EXPECT_EQ(CountNonZero(device.video), 640 * 350 - 20 * 20);
   EXPECT_EQ(g.GetPixel(10, 20), 0);
   EXPECT_EQ(g.GetPixel(29, 39), 0);
@@ -567,7 +567,7 @@ TEST(Coordinates, AnEnormousLineShowsExactlyItsPixelsOnTheScreen) {
   EXPECT_EQ(CountNonZero(device.video), 350);
   for (int k = 0; k < 350; ++k) ASSERT_EQ(g.GetPixel(k, k), 15) << k;
   // Events report the far ends as the nearest int.
-  EXPECT_EQ(device.event_lines.back(),
+  EXPECT_EQ(device.eventLines.back(),
             "line " + std::to_string(INT_MIN) + " " + std::to_string(INT_MIN) + " " + std::to_string(INT_MAX) + " " +
                 std::to_string(INT_MAX) + " 15 0");
 }
@@ -623,7 +623,7 @@ TEST(Colours, AreReducedToTheModesRangeButReportedAsSet) {
     g.Line(3, 4, 3, 4);
     EXPECT_EQ(g.GetPixel(3, 4), c.pixel);
     EXPECT_EQ(g.GetColor(), c.color);
-    EXPECT_EQ(device.event_lines.back(), "line 3 4 3 4 " + std::to_string(c.color) + " 0");
+    EXPECT_EQ(device.eventLines.back(), "line 3 4 3 4 " + std::to_string(c.color) + " 0");
     g.SetFillStyle(SOLID_FILL, c.color);
     g.FloodFill(100, 100, g.GetMaxColor());
     EXPECT_EQ(g.GetPixel(100, 100), c.pixel);
@@ -672,7 +672,7 @@ TEST(Colours, BackgroundColourRecoloursPixelValueZeroOnSixteenColourModes) {
 
 TEST(Modes, AutodetectionOpensEachAdaptersHighestMode) {
   struct Case {
-    int adapter, mode, width, height, max_color, bios_mode;
+    int adapter, mode, width, height, maxColor, biosMode;
   };
   const Case kCases[] = {
       {CGA, CGAHi, 640, 200, 1, 0x06},          {MCGA, MCGAHi, 640, 480, 1, 0x11},
@@ -697,12 +697,12 @@ TEST(Modes, AutodetectionOpensEachAdaptersHighestMode) {
     EXPECT_EQ(device.graphics.GraphResult(), grOk);
     EXPECT_EQ(device.graphics.GetMaxX(), c.width - 1);
     EXPECT_EQ(device.graphics.GetMaxY(), c.height - 1);
-    EXPECT_EQ(device.graphics.GetMaxColor(), c.max_color);
-    EXPECT_EQ(device.graphics.GetColor(), c.max_color);
-    EXPECT_EQ(device.video.width_px(), c.width);
-    EXPECT_EQ(device.video.height_px(), c.height);
-    if (c.bios_mode >= 0) {
-      EXPECT_EQ(device.video.mode(), c.bios_mode);
+    EXPECT_EQ(device.graphics.GetMaxColor(), c.maxColor);
+    EXPECT_EQ(device.graphics.GetColor(), c.maxColor);
+    EXPECT_EQ(device.video.widthPx(), c.width);
+    EXPECT_EQ(device.video.heightPx(), c.height);
+    if (c.biosMode >= 0) {
+      EXPECT_EQ(device.video.mode(), c.biosMode);
     } else {
       EXPECT_GE(device.video.mode(), 0x40);
     }
@@ -710,13 +710,13 @@ TEST(Modes, AutodetectionOpensEachAdaptersHighestMode) {
         "graphmode " + std::to_string(c.adapter) + " " + std::to_string(c.mode) + " " + std::to_string(c.width) +
             " " + std::to_string(c.height),
         "initgraph 0"};
-    EXPECT_EQ(device.event_lines, expected);
+    EXPECT_EQ(device.eventLines, expected);
   }
 }
 
 TEST(Modes, TheModesOfTheDisplayProfilesHaveTheirSizes) {
   struct Case {
-    int adapter, mode, width, height, max_color;
+    int adapter, mode, width, height, maxColor;
   };
   const Case kCases[] = {
       {CGA, CGAHi, 640, 200, 1},     {MCGA, MCGAMed, 640, 200, 1},     {ATT400, ATT400Med, 640, 200, 1},
@@ -729,14 +729,14 @@ TEST(Modes, TheModesOfTheDisplayProfilesHaveTheirSizes) {
     Device device(c.adapter);
     int driver = DETECT, mode = 0;
     device.graphics.InitGraph(driver, mode, "");
-    device.event_lines.clear();
+    device.eventLines.clear();
     device.graphics.SetGraphMode(c.mode);
     EXPECT_EQ(device.graphics.GraphResult(), grOk);
     EXPECT_EQ(device.graphics.GetGraphMode(), c.mode);
     EXPECT_EQ(device.graphics.GetMaxX(), c.width - 1);
     EXPECT_EQ(device.graphics.GetMaxY(), c.height - 1);
-    EXPECT_EQ(device.graphics.GetMaxColor(), c.max_color);
-    EXPECT_EQ(device.event_lines, std::vector<std::string>{"graphmode " + std::to_string(c.adapter) + " " +
+    EXPECT_EQ(device.graphics.GetMaxColor(), c.maxColor);
+    EXPECT_EQ(device.eventLines, std::vector<std::string>{"graphmode " + std::to_string(c.adapter) + " " +
                                                           std::to_string(c.mode) + " " + std::to_string(c.width) +
                                                           " " + std::to_string(c.height)});
   }
@@ -780,7 +780,7 @@ TEST(Modes, AModeTheAdapterLacksChangesNothing) {
   EXPECT_EQ(g.GetMaxY(), 349);
   EXPECT_EQ(g.GetColor(), 0);
   EXPECT_EQ(CountNonZero(device.video), 10);
-  EXPECT_TRUE(device.event_lines.size() == 1 && device.event_lines[0].starts_with("line"));
+  EXPECT_TRUE(device.eventLines.size() == 1 && device.eventLines[0].starts_with("line"));
 }
 
 TEST(Modes, ANamedDriverOpensOnlyOnItsOwnAdapter) {
@@ -828,7 +828,7 @@ TEST(Opening, WithoutAnAdapterTheNextDrawingOperationEndsTheProgram) {
     int driver = DETECT, mode = 0;
     device.graphics.InitGraph(driver, mode, "");
     EXPECT_EQ(driver, grNotDetected);
-    EXPECT_EQ(device.event_lines, std::vector<std::string>{"initgraph -2"});
+    EXPECT_EQ(device.eventLines, std::vector<std::string>{"initgraph -2"});
     // These may run without graphics.
     EXPECT_EQ(device.graphics.GetMaxX(), 0);
     EXPECT_EQ(device.graphics.GetMaxY(), 0);
@@ -837,7 +837,7 @@ TEST(Opening, WithoutAnAdapterTheNextDrawingOperationEndsTheProgram) {
     device.graphics.CloseGraph();
     EXPECT_EQ(device.graphics.GraphResult(), grNotDetected);
     EXPECT_EQ(device.graphics.GraphResult(), grOk);
-    EXPECT_EQ(device.host.stdout_bytes, "");
+    EXPECT_EQ(device.host.stdoutBytes, "");
 
     int status = -1;
     try {
@@ -846,7 +846,7 @@ TEST(Opening, WithoutAnAdapterTheNextDrawingOperationEndsTheProgram) {
       status = exit.status;
     }
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(device.host.stdout_bytes, message + "\r\n");
+    EXPECT_EQ(device.host.stdoutBytes, message + "\r\n");
     const std::vector<std::string> rows = device.video.TextRowsUtf8();
     EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const std::string& row) { return row.starts_with(message); }))
         << "the message is not on the text screen";
@@ -862,15 +862,15 @@ TEST(Opening, CloseGraphReturnsToTheTextModeOfTheFirstOpening) {
   driver = DETECT;
   device.graphics.InitGraph(driver, mode, "");
   EXPECT_TRUE(device.graphics.IsOpen());
-  device.event_lines.clear();
+  device.eventLines.clear();
   device.graphics.CloseGraph();
   EXPECT_FALSE(device.graphics.IsOpen());
   EXPECT_TRUE(device.video.InTextMode());
   EXPECT_EQ(device.video.mode(), 1);
   EXPECT_EQ(device.video.rows(), 43);
-  EXPECT_EQ(device.event_lines, (std::vector<std::string>{"closegraph", "textmode 1 43"}));
+  EXPECT_EQ(device.eventLines, (std::vector<std::string>{"closegraph", "textmode 1 43"}));
   device.graphics.CloseGraph();
-  EXPECT_EQ(device.event_lines.size(), 2u);
+  EXPECT_EQ(device.eventLines.size(), 2u);
 
   // The next opening from text remembers that text mode afresh.
   device.video.SetTextMode(3, 50);
@@ -889,7 +889,7 @@ TEST(Opening, AFailedOpeningWhileOpenClosesGraphics) {
   device.graphics.InitGraph(driver, mode, "");
   EXPECT_FALSE(device.graphics.IsOpen());
   EXPECT_TRUE(device.video.InTextMode());
-  EXPECT_EQ(device.event_lines, (std::vector<std::string>{"closegraph", "textmode 3 25", "initgraph -2"}));
+  EXPECT_EQ(device.eventLines, (std::vector<std::string>{"closegraph", "textmode 3 25", "initgraph -2"}));
 }
 
 TEST(Opening, OpeningAnewClearsTheScreen) {
@@ -924,7 +924,7 @@ TEST(Events, ReportScreenPixelsAndColoursAsSet) {
       "circle 60 80 1 15",      "fill 110 120 11 9 15",  "clear 10 20 300 150",
       "graphmode 1 4 640 200",
   };
-  EXPECT_EQ(device.event_lines, expected);
+  EXPECT_EQ(device.eventLines, expected);
 }
 
 }  // namespace

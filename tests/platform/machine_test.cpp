@@ -35,8 +35,8 @@ TEST(Machine, StartsInTheConfiguredVideoModeWithoutEvents) {
     const Video& video = machine.video();
     EXPECT_EQ(video.mode(), c.videoMode);
     EXPECT_EQ(video.InTextMode(), c.text) << c.videoMode;
-    EXPECT_EQ(c.text ? video.columns() : video.width_px(), c.columnsOrWidth) << c.videoMode;
-    EXPECT_EQ(c.text ? video.rows() : video.height_px(), c.rowsOrHeight) << c.videoMode;
+    EXPECT_EQ(c.text ? video.columns() : video.widthPx(), c.columnsOrWidth) << c.videoMode;
+    EXPECT_EQ(c.text ? video.rows() : video.heightPx(), c.rowsOrHeight) << c.videoMode;
     EXPECT_TRUE(calls.empty()) << c.videoMode;
     EXPECT_EQ(&machine.events(), &events);
   }

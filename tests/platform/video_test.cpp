@@ -11,7 +11,7 @@ namespace {
 
 TEST(Video, TextModesHaveTheirColumnsAndRowsAndStartBlank) {
   struct Case {
-    int mode, rows, columns, expected_rows;
+    int mode, rows, columns, expectedRows;
   };
   const Case kCases[] = {
       {0, 25, 40, 25}, {1, 43, 40, 43}, {2, 50, 80, 50}, {3, 25, 80, 25}, {7, 25, 80, 25},
@@ -26,22 +26,22 @@ TEST(Video, TextModesHaveTheirColumnsAndRowsAndStartBlank) {
     EXPECT_TRUE(video.InTextMode());
     EXPECT_EQ(video.mode(), c.mode);
     EXPECT_EQ(video.columns(), c.columns);
-    EXPECT_EQ(video.rows(), c.expected_rows);
-    ASSERT_EQ(video.cells().size(), static_cast<std::size_t>(c.columns * c.expected_rows));
+    EXPECT_EQ(video.rows(), c.expectedRows);
+    ASSERT_EQ(video.cells().size(), static_cast<std::size_t>(c.columns * c.expectedRows));
     for (const TextCell& cell : video.cells()) {
       EXPECT_EQ(cell.ch, ' ');
       EXPECT_EQ(cell.attr, 0x07);
     }
     const ScreenImage image = video.Render();
-    EXPECT_EQ(image.width_px, c.columns * 8);
-    EXPECT_EQ(image.height_px, c.expected_rows * 16);
-    EXPECT_EQ(image.rgb.size(), static_cast<std::size_t>(image.width_px * image.height_px));
+    EXPECT_EQ(image.widthPx, c.columns * 8);
+    EXPECT_EQ(image.heightPx, c.expectedRows * 16);
+    EXPECT_EQ(image.rgb.size(), static_cast<std::size_t>(image.widthPx * image.heightPx));
   }
 }
 
 // The cell's pixel (x, y) as Render shows it, with 8x16 cells.
 std::uint32_t CellPixel(const ScreenImage& image, int column, int row, int x, int y) {
-  return image.rgb[static_cast<std::size_t>((row * 16 + y) * image.width_px + column * 8 + x)];
+  return image.rgb[static_cast<std::size_t>((row * 16 + y) * image.widthPx + column * 8 + x)];
 }
 
 TEST(Video, TextCellsShowTheGlyphWithRowsDoubledInTheAttributeColours) {
@@ -87,8 +87,8 @@ TEST(Video, GraphicsModeShowsEachPixelValueThroughThePalette) {
   for (std::uint8_t p : video.pixels()) EXPECT_EQ(p, 0);
   video.pixels() = {0, 1, 1, 0, 1, 0, 7, 1};  // 7 is beyond this palette
   const ScreenImage image = video.Render();
-  EXPECT_EQ(image.width_px, 4);
-  EXPECT_EQ(image.height_px, 2);
+  EXPECT_EQ(image.widthPx, 4);
+  EXPECT_EQ(image.heightPx, 2);
   const std::vector<std::uint32_t> expected = {0, 0xFFFFFF, 0xFFFFFF, 0, 0xFFFFFF, 0, 0, 0xFFFFFF};
   EXPECT_EQ(image.rgb, expected);
 }

@@ -37,8 +37,8 @@ class StationFileTest : public ::testing::Test {
   struct Outcome {
     std::optional<HomeStation> home;
     std::optional<int> status;
-    std::string stdout_text;
-    std::string stderr_text;
+    std::string stdoutText;
+    std::string stderrText;
   };
 
   Outcome Read() const { return ReadIn(dir.path().string()); }
@@ -55,8 +55,8 @@ class StationFileTest : public ::testing::Test {
     } catch (const ProgramExit& exit) {
       outcome.status = exit.status;
     }
-    outcome.stdout_text = host.stdout_bytes;
-    outcome.stderr_text = host.stderr_bytes;
+    outcome.stdoutText = host.stdoutBytes;
+    outcome.stderrText = host.stderrBytes;
     return outcome;
   }
 
@@ -73,8 +73,8 @@ TEST_F(StationFileTest, ReadsTheOwnStation) {
   EXPECT_EQ(outcome.home->locatorText, "JO52AH");
   EXPECT_EQ(outcome.home->position.latitude, 52.3);
   EXPECT_EQ(outcome.home->position.longitude, 10);
-  EXPECT_EQ(outcome.stdout_text, "");
-  EXPECT_EQ(outcome.stderr_text, "");
+  EXPECT_EQ(outcome.stdoutText, "");
+  EXPECT_EQ(outcome.stderrText, "");
 }
 
 // The tests' sample is the one shipped to users.
@@ -84,9 +84,9 @@ TEST(SampleStation, IsTheExampleFile) {
 
 // Long lines cross many read chunks; nothing after line 6 matters.
 TEST_F(StationFileTest, ReadsLargeFilesInOnePass) {
-  const std::string long_rest(3'000'000, '#');
-  Write("STATION.DAT", "DL0ABC" + long_rest + "\r\nHANNOVER" + long_rest + "\r\nJO40AA\r\n50.02\r\n-8.040" +
-                           long_rest + "\r\n0\r\n" + long_rest);
+  const std::string longRest(3'000'000, '#');
+  Write("STATION.DAT", "DL0ABC" + longRest + "\r\nHANNOVER" + longRest + "\r\nJO40AA\r\n50.02\r\n-8.040" +
+                           longRest + "\r\n0\r\n" + longRest);
   const Outcome outcome = Read();
   ASSERT_TRUE(outcome.home.has_value());
   EXPECT_EQ(outcome.home->locatorText, "JO40AA");
@@ -203,28 +203,28 @@ TEST_P(StationFiles, GiveTheStationOrTheReportAtOnce) {
   ASSERT_NO_FATAL_FAILURE(c.make(dir));
   const Outcome outcome = Read();
   if (c.home) {
-    ASSERT_TRUE(outcome.home.has_value()) << outcome.stdout_text << outcome.stderr_text;
+    ASSERT_TRUE(outcome.home.has_value()) << outcome.stdoutText << outcome.stderrText;
     EXPECT_EQ(outcome.home->locatorText, c.home->locatorText);
     EXPECT_EQ(outcome.home->position.longitude, c.home->position.longitude);
     EXPECT_EQ(outcome.home->position.latitude, c.home->position.latitude);
-    EXPECT_EQ(outcome.stdout_text + outcome.stderr_text, "");
+    EXPECT_EQ(outcome.stdoutText + outcome.stderrText, "");
     return;
   }
   EXPECT_FALSE(outcome.home.has_value());
   EXPECT_EQ(outcome.status, c.status);
-  EXPECT_EQ(outcome.stdout_text, c.report);
-  EXPECT_EQ(outcome.stderr_text, "korvalinde: cannot read STATION.DAT in " + dir.path().string() + ": " + c.reason + "\n");
+  EXPECT_EQ(outcome.stdoutText, c.report);
+  EXPECT_EQ(outcome.stderrText, "korvalinde: cannot read STATION.DAT in " + dir.path().string() + ": " + c.reason + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StationFiles, ::testing::ValuesIn(kFileCases),
-                         [](const auto& param_info) { return std::string(param_info.param.name); });
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 // A directory of the name in another case is refused under that name.
 TEST_F(StationFileTest, DirectoryInAnotherCaseIsNamedAsFound) {
   fs::create_directory(dir / "station.dat");
   const Outcome outcome = Read();
   EXPECT_EQ(outcome.status, 5);
-  EXPECT_EQ(outcome.stderr_text, "korvalinde: cannot read station.dat in " + dir.path().string() + ": Is a directory\n");
+  EXPECT_EQ(outcome.stderrText, "korvalinde: cannot read station.dat in " + dir.path().string() + ": Is a directory\n");
 }
 
 TEST_F(StationFileTest, NoFreeDescriptorIsRuntimeError4) {
@@ -244,7 +244,7 @@ TEST_F(StationFileTest, NoFreeDescriptorIsRuntimeError4) {
   for (const int fd : taken) close(fd);
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
   EXPECT_EQ(outcome.status, 4);
-  EXPECT_EQ(outcome.stdout_text, "Runtime error 004 at 0000:0010.\r\n");
+  EXPECT_EQ(outcome.stdoutText, "Runtime error 004 at 0000:0010.\r\n");
 }
 
 }  // namespace

@@ -141,25 +141,25 @@ TEST(StationReader, ChunkBoundariesChangeNothing) {
 
 TEST(StationReader, KeepsOnlyTheFieldOfEachLine) {
   StationReader reader;
-  const std::string long_line(100000, 'x');
-  ASSERT_TRUE(reader.Feed(long_line + "\r\n" + long_line + "\r\n"));
+  const std::string longLine(100000, 'x');
+  ASSERT_TRUE(reader.Feed(longLine + "\r\n" + longLine + "\r\n"));
   EXPECT_EQ(reader.Field(1), "xxxxxx");
   EXPECT_EQ(reader.Field(2), "xxxxxxxxxx");
   EXPECT_EQ(reader.CurrentLine(), 3);
 }
 
 TEST(StationReader, SaysWhenTheRestNeedNotBeRead) {
-  StationReader after_six;
-  EXPECT_TRUE(after_six.Feed("1\r\n2\r\n3\r\n4\r\n5\r\n"));
-  EXPECT_EQ(after_six.CurrentLine(), 6);
-  EXPECT_FALSE(after_six.Feed("6\r"));
-  EXPECT_EQ(after_six.CurrentLine(), 7);
-  EXPECT_FALSE(after_six.Feed("more"));
+  StationReader afterSix;
+  EXPECT_TRUE(afterSix.Feed("1\r\n2\r\n3\r\n4\r\n5\r\n"));
+  EXPECT_EQ(afterSix.CurrentLine(), 6);
+  EXPECT_FALSE(afterSix.Feed("6\r"));
+  EXPECT_EQ(afterSix.CurrentLine(), 7);
+  EXPECT_FALSE(afterSix.Feed("more"));
 
-  StationReader at_ctrl_z;
-  EXPECT_FALSE(at_ctrl_z.Feed("DL0ABC\x1A"));
-  EXPECT_FALSE(at_ctrl_z.Feed("\r\nHANNOVER\r\n"));
-  EXPECT_EQ(at_ctrl_z.Finish().locatorText, "");
+  StationReader atCtrlZ;
+  EXPECT_FALSE(atCtrlZ.Feed("DL0ABC\x1A"));
+  EXPECT_FALSE(atCtrlZ.Feed("\r\nHANNOVER\r\n"));
+  EXPECT_EQ(atCtrlZ.Finish().locatorText, "");
 }
 
 }  // namespace

@@ -46,10 +46,10 @@ ChildProcess::ChildProcess(const std::vector<std::string>& args, const ChildOpti
   }
   posix_spawn_file_actions_addopen(&actions, 2, options.stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 
-  std::vector<std::string> arg_strings = args;
-  std::vector<std::string> env_strings = options.env ? *options.env : ThisEnvironment();
-  const std::vector<char*> argv = CStrings(arg_strings);
-  const std::vector<char*> envp = CStrings(env_strings);
+  std::vector<std::string> argStrings = args;
+  std::vector<std::string> envStrings = options.env ? *options.env : ThisEnvironment();
+  const std::vector<char*> argv = CStrings(argStrings);
+  const std::vector<char*> envp = CStrings(envStrings);
   const int spawned = posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) throw std::runtime_error("cannot start " + args.front());

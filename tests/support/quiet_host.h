@@ -17,17 +17,17 @@ class QuietHost : public Host {
   // when its key script runs out.
   static constexpr int kNoKeysStatus = 124;
 
-  std::string stdout_bytes;
-  std::string stderr_bytes;
-  int tone_hz = 0;  // 0 while the speaker is silent
+  std::string stdoutBytes;
+  std::string stderrBytes;
+  int toneHz = 0;  // 0 while the speaker is silent
 
   void BeforeKeyRead(const Video&) override {}
   void WaitForKey(const Video&, Keyboard&) override { throw ProgramExit{kNoKeysStatus}; }
   void Sleep(const Video&, int, Keyboard&) override {}
-  void StartTone(int hz) override { tone_hz = hz; }
-  void StopTone() override { tone_hz = 0; }
-  void WriteStdout(std::string_view bytes) override { stdout_bytes += bytes; }
-  void WriteStderr(std::string_view bytes) override { stderr_bytes += bytes; }
+  void StartTone(int hz) override { toneHz = hz; }
+  void StopTone() override { toneHz = 0; }
+  void WriteStdout(std::string_view bytes) override { stdoutBytes += bytes; }
+  void WriteStderr(std::string_view bytes) override { stderrBytes += bytes; }
 };
 
 }  // namespace korvalinde::testing

@@ -30,10 +30,10 @@ class RecordingHost : public Host {
     if (!onWait) throw std::logic_error("WaitForKey without keys");
     onWait(keyboard);
   }
-  void Sleep(const Video&, int pause_ms, Keyboard&) override {
-    calls_.push_back("host.Sleep " + std::to_string(pause_ms));
+  void Sleep(const Video&, int pauseMs, Keyboard&) override {
+    calls_.push_back("host.Sleep " + std::to_string(pauseMs));
   }
-  void StartTone(int tone_hz) override { calls_.push_back("host.StartTone " + std::to_string(tone_hz)); }
+  void StartTone(int toneHz) override { calls_.push_back("host.StartTone " + std::to_string(toneHz)); }
   void StopTone() override { calls_.push_back("host.StopTone"); }
   void WriteStdout(std::string_view bytes) override {
     calls_.push_back("host.WriteStdout " + std::string(bytes));

@@ -39,8 +39,8 @@ class ScriptedHost : public Host {
     keyboard.Push(keys.front());
     keys.pop_front();
   }
-  void Sleep(const Video& video, int pause_ms, Keyboard&) override {
-    if (onSleep) onSleep(video, pause_ms);
+  void Sleep(const Video& video, int pauseMs, Keyboard&) override {
+    if (onSleep) onSleep(video, pauseMs);
   }
   void StartTone(int) override {}
   void StopTone() override {}
@@ -138,7 +138,7 @@ inline std::string CompareText(const Graphics& graphics, int x, int y, std::stri
 inline std::string CompareText(const Video& video, int x, int y, std::string_view text, int color) {
   return CompareText(
       [&](int px, int py) {
-        return static_cast<int>(video.pixels()[static_cast<std::size_t>(py * video.width_px() + px)]);
+        return static_cast<int>(video.pixels()[static_cast<std::size_t>(py * video.widthPx() + px)]);
       },
       x, y, text, color);
 }

@@ -94,7 +94,7 @@ TEST_P(KeyDown, BecomesTheOldKeyboardsKey) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyDown, ::testing::ValuesIn(kKeyDownCases),
-                         [](const auto& param_info) { return std::string(param_info.param.name); });
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 struct TextCase {
   const char* name;
@@ -129,7 +129,7 @@ TEST_P(TextInput, BecomesCp437Codes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, TextInput, ::testing::ValuesIn(kTextCases),
-                         [](const auto& param_info) { return std::string(param_info.param.name); });
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 }  // namespace
 }  // namespace korvalinde

@@ -243,13 +243,13 @@ std::string CheckContactPicture(const Screenshot& shot) {
     }
   }
   const std::string locator = "JO40AA";
-  const int text_x = 548, text_y = 111;
+  const int textX = 548, textY = 111;
   for (std::size_t i = 0; i < locator.size(); ++i) {
     const Glyph8x8& glyph = GlyphFor(static_cast<std::uint8_t>(locator[i]));
     for (int row = 0; row < 8; ++row) {
       for (int column = 0; column < 8; ++column) {
         const bool set = (glyph[static_cast<std::size_t>(row)] >> (7 - column)) & 1;
-        const int x = text_x + 8 * static_cast<int>(i) + column, y = text_y + row;
+        const int x = textX + 8 * static_cast<int>(i) + column, y = textY + row;
         if (!ShowsNear(shot, x, y, set ? kWhite : kBlack)) {
           faults << "\"" << locator << "\" differs at screen (" << x << "," << y << "); ";
         }
@@ -281,13 +281,13 @@ class RealWindow : public ::testing::Test {
   void StartProgram() {
     program_.emplace(std::vector<std::string>{kProgram.string()}, ProgramOptions(env_, dir_.path()));
     const auto deadline = Clock::now() + milliseconds(15000);
-    while (window_id_.empty() && Clock::now() < deadline && !program_->Ended()) {
+    while (windowId_.empty() && Clock::now() < deadline && !program_->Ended()) {
       const ToolRun search = RunTool({"xdotool", "search", "--onlyvisible", "--name", "^KORVALINDE$"}, env_);
-      if (search.status == 0) window_id_ = search.output.substr(0, search.output.find('\n'));
-      if (window_id_.empty()) std::this_thread::sleep_for(milliseconds(100));
+      if (search.status == 0) windowId_ = search.output.substr(0, search.output.find('\n'));
+      if (windowId_.empty()) std::this_thread::sleep_for(milliseconds(100));
     }
-    ASSERT_FALSE(window_id_.empty()) << "no window named KORVALINDE; " << Report();
-    ASSERT_EQ(Xdotool({"windowfocus", window_id_}), 0);
+    ASSERT_FALSE(windowId_.empty()) << "no window named KORVALINDE; " << Report();
+    ASSERT_EQ(Xdotool({"windowfocus", windowId_}), 0);
   }
 
   int Xdotool(std::vector<std::string> args) {
@@ -303,7 +303,7 @@ class RealWindow : public ::testing::Test {
         << "busy at a key wait, or never got there; " << Report();
   }
 
-  Screenshot Grab() { return GrabWindow(server_->display(), std::stoul(window_id_)); }
+  Screenshot Grab() { return GrabWindow(server_->display(), std::stoul(windowId_)); }
 
   std::optional<int> WaitForEnd() { return program_->WaitFor(milliseconds(10000)); }
 
@@ -313,7 +313,7 @@ class RealWindow : public ::testing::Test {
   std::vector<std::string> env_;
   ScratchDirectory dir_{"window"};
   std::optional<ChildProcess> program_;
-  std::string window_id_;
+  std::string windowId_;
 };
 
 TEST_F(RealWindow, OpensTakesKeysIdlesAtAKeyWaitAndEndsWithStatusZero) {
@@ -330,8 +330,8 @@ TEST_F(RealWindow, OpensTakesKeysIdlesAtAKeyWaitAndEndsWithStatusZero) {
     // A window wider than 4:3 shows the picture in the middle with black bars; the
     // resize must make the program show its screen again while it waits. The window
     // goes to the corner first: the server hands out only pixels on its screen.
-    ASSERT_EQ(Xdotool({"windowmove", "--sync", window_id_, "0", "0"}), 0);
-    ASSERT_EQ(Xdotool({"windowsize", "--sync", window_id_, "1000", "600"}), 0);
+    ASSERT_EQ(Xdotool({"windowmove", "--sync", windowId_, "0", "0"}), 0);
+    ASSERT_EQ(Xdotool({"windowsize", "--sync", windowId_, "1000", "600"}), 0);
     ASSERT_NO_FATAL_FAILURE(WaitUntilWaiting());
     const Screenshot shot = Grab();
     ASSERT_EQ(shot.width, 1000) << "no screenshot of the window";
@@ -339,10 +339,10 @@ TEST_F(RealWindow, OpensTakesKeysIdlesAtAKeyWaitAndEndsWithStatusZero) {
     EXPECT_TRUE(SavePng(shot, kScreenshot)) << kScreenshot;
     EXPECT_EQ(CheckContactPicture(shot), "") << "see " << kScreenshot;
 
-    const long ticks_before = CpuTicks(program_->pid());
+    const long ticksBefore = CpuTicks(program_->pid());
     std::this_thread::sleep_for(milliseconds(2000));
-    const double cpu_s = static_cast<double>(CpuTicks(program_->pid()) - ticks_before) / sysconf(_SC_CLK_TCK);
-    EXPECT_LT(cpu_s, 0.05 * 2.0) << "busy while waiting for a key";
+    const double cpuSeconds = static_cast<double>(CpuTicks(program_->pid()) - ticksBefore) / sysconf(_SC_CLK_TCK);
+    EXPECT_LT(cpuSeconds, 0.05 * 2.0) << "busy while waiting for a key";
   }
 
   const std::optional<int> status = WaitForEnd();
@@ -354,7 +354,7 @@ TEST_F(RealWindow, ClosingTheWindowAtAKeyWaitEndsWithStatus255) {
   dir_.Write("STATION.DAT", kSampleStation);
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   ASSERT_NO_FATAL_FAILURE(WaitUntilWaiting());
-  ASSERT_TRUE(RequestClose(server_->display(), std::stoul(window_id_)));
+  ASSERT_TRUE(RequestClose(server_->display(), std::stoul(windowId_)));
   const std::optional<int> status = WaitForEnd();
   ASSERT_TRUE(status.has_value()) << "still running after the window was closed; " << Report();
   EXPECT_EQ(*status, 255) << Report();
@@ -367,7 +367,7 @@ TEST_F(RealWindow, StartsWithoutAWordOnStandardErrorWhateverTheSoundSystem) {
   dir_.Write("STATION.DAT", kSampleStation);
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   ASSERT_NO_FATAL_FAILURE(WaitUntilWaiting());
-  ASSERT_TRUE(RequestClose(server_->display(), std::stoul(window_id_)));
+  ASSERT_TRUE(RequestClose(server_->display(), std::stoul(windowId_)));
   const std::optional<int> status = WaitForEnd();
   ASSERT_TRUE(status.has_value()) << Report();
   EXPECT_EQ(*status, 255) << Report();

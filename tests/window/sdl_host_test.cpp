@@ -21,7 +21,7 @@ namespace korvalinde {
 namespace {
 
 struct FitCase {
-  int width_px, height_px;
+  int widthPx, heightPx;
   ViewRect expected;
 };
 
@@ -37,11 +37,11 @@ TEST(FitFourByThree, FindsTheLargestCentred43Rectangle) {
       {0, 480, {0, 0, 0, 0}},
   };
   for (const FitCase& c : cases) {
-    const ViewRect got = FitFourByThree(c.width_px, c.height_px);
-    EXPECT_EQ(got.x, c.expected.x) << c.width_px << "x" << c.height_px;
-    EXPECT_EQ(got.y, c.expected.y) << c.width_px << "x" << c.height_px;
-    EXPECT_EQ(got.w, c.expected.w) << c.width_px << "x" << c.height_px;
-    EXPECT_EQ(got.h, c.expected.h) << c.width_px << "x" << c.height_px;
+    const ViewRect got = FitFourByThree(c.widthPx, c.heightPx);
+    EXPECT_EQ(got.x, c.expected.x) << c.widthPx << "x" << c.heightPx;
+    EXPECT_EQ(got.y, c.expected.y) << c.widthPx << "x" << c.heightPx;
+    EXPECT_EQ(got.w, c.expected.w) << c.widthPx << "x" << c.heightPx;
+    EXPECT_EQ(got.h, c.expected.h) << c.widthPx << "x" << c.heightPx;
   }
 }
 
@@ -77,9 +77,9 @@ void PushWindowClose() {
 
 class WindowHost : public ::testing::Test {
  protected:
-  void Open(const char* audio_driver = "dummy") {
+  void Open(const char* audioDriver = "dummy") {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", audio_driver, 1);
+    setenv("SDL_AUDIODRIVER", audioDriver, 1);
     std::string error;
     host_ = SdlHost::Open(error);
     ASSERT_NE(host_, nullptr) << error;
@@ -216,12 +216,12 @@ TEST_F(WindowHost, TheReportScreenIgnoresKeysTypedBeforeItAndEndsAtTheNextKey) {
   PushType(SDL_USEREVENT);  // a marker behind it
   // The next key comes once the early one is gone from the queue, however long the
   // host takes to get there.
-  std::thread late_key([] {
+  std::thread lateKey([] {
     while (SDL_HasEvent(SDL_TEXTINPUT) == SDL_TRUE) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     PushText("b");
   });
   host_->ShowUntilKeyOrClose(video());
-  late_key.join();
+  lateKey.join();
   // Returning at the early key would have left the marker in the queue.
   SDL_Event event;
   EXPECT_EQ(SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_USEREVENT, SDL_USEREVENT), 0);

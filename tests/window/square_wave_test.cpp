@@ -29,12 +29,12 @@ int RisingEdges(const std::vector<std::int16_t>& samples) {
 class ToneFrequency : public ::testing::TestWithParam<int> {};
 
 TEST_P(ToneFrequency, HasThatManyPeriodsPerSecondAtHalfDuty) {
-  const int tone_hz = GetParam();
+  const int toneHz = GetParam();
   SquareWave wave(kRateHz);
-  wave.SetTone(tone_hz);
+  wave.SetTone(toneHz);
   const std::vector<std::int16_t> samples = OneSecond(wave);
 
-  EXPECT_NEAR(RisingEdges(samples), tone_hz, 1);
+  EXPECT_NEAR(RisingEdges(samples), toneHz, 1);
   int high = 0;
   for (std::int16_t s : samples) {
     ASSERT_EQ(std::abs(s), SquareWave::kAmplitude);
@@ -48,9 +48,9 @@ INSTANTIATE_TEST_SUITE_P(Tones, ToneFrequency, ::testing::Values(19, 440, 1000, 
 
 TEST(SquareWave, IsSilentWithoutTone) {
   SquareWave wave(kRateHz);
-  for (int tone_hz : {0, -5}) {
-    wave.SetTone(tone_hz);
-    for (std::int16_t s : OneSecond(wave)) ASSERT_EQ(s, 0) << tone_hz;
+  for (int toneHz : {0, -5}) {
+    wave.SetTone(toneHz);
+    for (std::int16_t s : OneSecond(wave)) ASSERT_EQ(s, 0) << toneHz;
   }
 }
 
@@ -75,7 +75,7 @@ TEST(SquareWave, FollowsAToneChangeAtTheNextBuffer) {
   wave.SetTone(500);
   EXPECT_NEAR(RisingEdges(OneSecond(wave)), 500, 1);
   wave.SetTone(2000);
-  EXPECT_EQ(wave.tone_hz(), 2000);
+  EXPECT_EQ(wave.toneHz(), 2000);
   EXPECT_NEAR(RisingEdges(OneSecond(wave)), 2000, 1);
   wave.SetTone(0);
   EXPECT_EQ(RisingEdges(OneSecond(wave)), 0);

@@ -12,9 +12,9 @@ int IgnoreXError(Display* /*display*/, XErrorEvent* /*error*/) { return 0; }
 
 }  // namespace
 
-Screenshot GrabWindow(const std::string& display_name, unsigned long window) {
+Screenshot GrabWindow(const std::string& displayName, unsigned long window) {
   Screenshot shot;
-  Display* display = XOpenDisplay(display_name.c_str());
+  Display* display = XOpenDisplay(displayName.c_str());
   if (display == nullptr) return shot;
   XSetErrorHandler(IgnoreXError);
   XWindowAttributes attributes;
@@ -38,8 +38,8 @@ Screenshot GrabWindow(const std::string& display_name, unsigned long window) {
   return shot;
 }
 
-bool RequestClose(const std::string& display_name, unsigned long window) {
-  Display* display = XOpenDisplay(display_name.c_str());
+bool RequestClose(const std::string& displayName, unsigned long window) {
+  Display* display = XOpenDisplay(displayName.c_str());
   if (display == nullptr) return false;
   XSetErrorHandler(IgnoreXError);
   XEvent event{};

@@ -17,11 +17,11 @@ struct Screenshot {
   std::uint32_t at(int x, int y) const { return rgb[static_cast<std::size_t>(y) * width + x]; }
 };
 
-// The pixels of `window` on `display_name`; empty when the server or window is gone.
-Screenshot GrabWindow(const std::string& display_name, unsigned long window);
+// The pixels of `window` on `displayName`; empty when the server or window is gone.
+Screenshot GrabWindow(const std::string& displayName, unsigned long window);
 
 // Sends `window` the WM_DELETE_WINDOW message; false when the server is gone.
-bool RequestClose(const std::string& display_name, unsigned long window);
+bool RequestClose(const std::string& displayName, unsigned long window);
 
 // Writes `shot` as a PNG file; false when it cannot.
 bool SavePng(const Screenshot& shot, const std::filesystem::path& file);

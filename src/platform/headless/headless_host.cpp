@@ -27,7 +27,7 @@ bool WriteTextRows(const Video& video, const std::filesystem::path& file, std::s
 
 bool WriteScreenPng(const Video& video, const std::filesystem::path& file, std::string& error) {
   if (video.InTextMode()) return WritePng(video.Render(), file, error);
-  return WritePng(PalettedImage{video.width_px(), video.height_px(), video.pixels(), video.palette()}, file, error);
+  return WritePng(PalettedImage{video.widthPx(), video.heightPx(), video.pixels(), video.palette()}, file, error);
 }
 
 [[noreturn]] void EndWithOutputError(const std::string& error) {
@@ -37,29 +37,29 @@ bool WriteScreenPng(const Video& video, const std::filesystem::path& file, std::
 
 }  // namespace
 
-std::string ScreenName(int key_read) {
+std::string ScreenName(int keyRead) {
   char name[16];
-  std::snprintf(name, sizeof name, "%04d", key_read);
+  std::snprintf(name, sizeof name, "%04d", keyRead);
   return name;
 }
 
 HeadlessHost::HeadlessHost(HeadlessOptions options)
     : script_(options.script),
-      screens_dir_(std::move(options.screensDir)),
+      screensDir_(std::move(options.screensDir)),
       log_(options.log),
-      standard_output_(options.standardOutput),
-      standard_error_(options.standardError) {}
+      standardOutput_(options.standardOutput),
+      standardError_(options.standardError) {}
 
 void HeadlessHost::BeforeKeyRead(const Video& video) {
-  ++key_reads_;
+  ++keyReads_;
   FlushLog();
   std::string error;
-  if (!WriteScreens(video, ScreenName(key_reads_), error)) EndWithOutputError(error);
+  if (!WriteScreens(video, ScreenName(keyReads_), error)) EndWithOutputError(error);
 }
 
 void HeadlessHost::TakeItem() {
   script_.Take();
-  taken_at_ms_ = clock_ms_;
+  takenAtMs_ = clockMs_;
 }
 
 // The user waits at the prompt for a Break or Close that is due later.
@@ -70,7 +70,7 @@ void HeadlessHost::WaitForKey(const Video& /*video*/, Keyboard& keyboard) {
     throw ProgramExit{kKeysExhaustedStatus};
   }
   if (item->kind != ScriptItem::Kind::kKey) {
-    clock_ms_ = std::max(clock_ms_, taken_at_ms_ + item->delayMs);
+    clockMs_ = std::max(clockMs_, takenAtMs_ + item->delayMs);
   }
   TakeItem();
   switch (item->kind) {
@@ -88,56 +88,56 @@ void HeadlessHost::WaitForKey(const Video& /*video*/, Keyboard& keyboard) {
 // Nobody types during a pause on the virtual clock, but a Break or a close due
 // in it is taken there: the close ends the run at once, as the window does, and
 // Ctrl-Break waits in the keyboard for the next key read, as on the old PC.
-void HeadlessHost::TakeTimedItems(std::int64_t until_ms, bool inclusive, Keyboard& keyboard) {
+void HeadlessHost::TakeTimedItems(std::int64_t untilMs, bool inclusive, Keyboard& keyboard) {
   for (std::optional<ScriptItem> item; (item = script_.Peek()) && item->kind != ScriptItem::Kind::kKey;) {
-    const std::int64_t due_ms = taken_at_ms_ + item->delayMs;
-    if (due_ms > until_ms || (due_ms == until_ms && !inclusive)) return;
-    clock_ms_ = std::max(clock_ms_, due_ms);
+    const std::int64_t dueMs = takenAtMs_ + item->delayMs;
+    if (dueMs > untilMs || (dueMs == untilMs && !inclusive)) return;
+    clockMs_ = std::max(clockMs_, dueMs);
     TakeItem();
     if (item->kind == ScriptItem::Kind::kClose) throw ProgramExit{kWindowClosedStatus};
     keyboard.PushBreak();
   }
 }
 
-void HeadlessHost::Sleep(const Video& /*video*/, int pause_ms, Keyboard& keyboard) {
+void HeadlessHost::Sleep(const Video& /*video*/, int pauseMs, Keyboard& keyboard) {
   ++pauses_;
-  const std::int64_t end_ms = clock_ms_ + std::max(pause_ms, 0);
-  TakeTimedItems(end_ms, false, keyboard);
-  clock_ms_ = end_ms;
+  const std::int64_t endMs = clockMs_ + std::max(pauseMs, 0);
+  TakeTimedItems(endMs, false, keyboard);
+  clockMs_ = endMs;
 }
 
-void HeadlessHost::Poll(const Video& /*video*/, Keyboard& keyboard) { TakeTimedItems(clock_ms_, true, keyboard); }
+void HeadlessHost::Poll(const Video& /*video*/, Keyboard& keyboard) { TakeTimedItems(clockMs_, true, keyboard); }
 
-void HeadlessHost::StartTone(int tone_hz) {
-  ++tone_starts_;
-  sounding_hz_ = tone_hz;
+void HeadlessHost::StartTone(int toneHz) {
+  ++toneStarts_;
+  soundingHz_ = toneHz;
 }
 
 void HeadlessHost::StopTone() {
-  ++tone_stops_;
-  sounding_hz_ = 0;
+  ++toneStops_;
+  soundingHz_ = 0;
 }
 
 void HeadlessHost::WriteStdout(std::string_view bytes) {
   KeepOutput(bytes);
   // A log on standard output keeps its place before the program's output.
   FlushLog();
-  if (standard_output_ == nullptr) return;
+  if (standardOutput_ == nullptr) return;
   errno = 0;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), standard_output_) != bytes.size() ||
-      std::fflush(standard_output_) != 0) {
+  if (std::fwrite(bytes.data(), 1, bytes.size(), standardOutput_) != bytes.size() ||
+      std::fflush(standardOutput_) != 0) {
     EndWithOutputError(CannotWrite("standard output", errno != 0 ? errno : EIO));
   }
 }
 
 void HeadlessHost::KeepOutput(std::string_view bytes) {
   if (bytes.size() >= kKeptOutputBytes) {
-    stdout_tail_.assign(bytes.substr(bytes.size() - kKeptOutputBytes));
+    stdoutTail_.assign(bytes.substr(bytes.size() - kKeptOutputBytes));
     return;
   }
   const std::size_t room = kKeptOutputBytes - bytes.size();
-  if (stdout_tail_.size() > room) stdout_tail_.erase(0, stdout_tail_.size() - room);
-  stdout_tail_ += bytes;
+  if (stdoutTail_.size() > room) stdoutTail_.erase(0, stdoutTail_.size() - room);
+  stdoutTail_ += bytes;
 }
 
 void HeadlessHost::FlushLog() {
@@ -145,9 +145,9 @@ void HeadlessHost::FlushLog() {
 }
 
 void HeadlessHost::WriteStderr(std::string_view bytes) {
-  if (standard_error_ == nullptr) return;
-  std::fwrite(bytes.data(), 1, bytes.size(), standard_error_);
-  std::fflush(standard_error_);
+  if (standardError_ == nullptr) return;
+  std::fwrite(bytes.data(), 1, bytes.size(), standardError_);
+  std::fflush(standardError_);
 }
 
 bool HeadlessHost::WriteFinalScreens(const Video& video, std::string& error) {
@@ -155,9 +155,9 @@ bool HeadlessHost::WriteFinalScreens(const Video& video, std::string& error) {
 }
 
 bool HeadlessHost::WriteScreens(const Video& video, const std::string& name, std::string& error) const {
-  if (screens_dir_.empty()) return true;
-  if (!WriteScreenPng(video, screens_dir_ / (name + ".png"), error)) return false;
-  if (video.InTextMode()) return WriteTextRows(video, screens_dir_ / (name + ".txt"), error);
+  if (screensDir_.empty()) return true;
+  if (!WriteScreenPng(video, screensDir_ / (name + ".png"), error)) return false;
+  if (video.InTextMode()) return WriteTextRows(video, screensDir_ / (name + ".txt"), error);
   return true;
 }
 

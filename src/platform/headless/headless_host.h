@@ -44,9 +44,9 @@ class HeadlessHost : public Host {
 
   void BeforeKeyRead(const Video& video) override;
   void WaitForKey(const Video& video, Keyboard& keyboard) override;
-  void Sleep(const Video& video, int pause_ms, Keyboard& keyboard) override;
+  void Sleep(const Video& video, int pauseMs, Keyboard& keyboard) override;
   void Poll(const Video& video, Keyboard& keyboard) override;
-  void StartTone(int tone_hz) override;
+  void StartTone(int toneHz) override;
   void StopTone() override;
   void WriteStdout(std::string_view bytes) override;
   void WriteStderr(std::string_view bytes) override;
@@ -56,14 +56,14 @@ class HeadlessHost : public Host {
   bool WriteFinalScreens(const Video& video, std::string& error);
 
   // What the host was shown.
-  int keyReads() const { return key_reads_; }
-  std::int64_t clockMs() const { return clock_ms_; }
-  std::int64_t toneStarts() const { return tone_starts_; }
-  std::int64_t toneStops() const { return tone_stops_; }
-  int soundingHz() const { return sounding_hz_; }  // 0 when silent
+  int keyReads() const { return keyReads_; }
+  std::int64_t clockMs() const { return clockMs_; }
+  std::int64_t toneStarts() const { return toneStarts_; }
+  std::int64_t toneStops() const { return toneStops_; }
+  int soundingHz() const { return soundingHz_; }  // 0 when silent
   std::int64_t pauses() const { return pauses_; }
   // The last kKeptOutputBytes of the program's output.
-  const std::string& standardOutputBytes() const { return stdout_tail_; }
+  const std::string& standardOutputBytes() const { return stdoutTail_; }
   std::string_view scriptLeft() const { return script_.rest(); }
 
  private:
@@ -74,26 +74,26 @@ class HeadlessHost : public Host {
   void KeepOutput(std::string_view bytes);
 
   // Takes the Break or Close at the head of the script if it falls before
-  // `until_ms` (at `until_ms` too when `inclusive`), with the clock moved to it.
-  void TakeTimedItems(std::int64_t until_ms, bool inclusive, Keyboard& keyboard);
+  // `untilMs` (at `untilMs` too when `inclusive`), with the clock moved to it.
+  void TakeTimedItems(std::int64_t untilMs, bool inclusive, Keyboard& keyboard);
   void TakeItem();
 
   KeyScriptReader script_;
-  std::int64_t taken_at_ms_ = 0;  // when the last item was taken
-  std::filesystem::path screens_dir_;
+  std::int64_t takenAtMs_ = 0;  // when the last item was taken
+  std::filesystem::path screensDir_;
   EventLog* log_;
-  std::FILE* standard_output_;
-  std::FILE* standard_error_;
-  int key_reads_ = 0;
-  std::int64_t clock_ms_ = 0;
-  std::int64_t tone_starts_ = 0;
-  std::int64_t tone_stops_ = 0;
-  int sounding_hz_ = 0;
+  std::FILE* standardOutput_;
+  std::FILE* standardError_;
+  int keyReads_ = 0;
+  std::int64_t clockMs_ = 0;
+  std::int64_t toneStarts_ = 0;
+  std::int64_t toneStops_ = 0;
+  int soundingHz_ = 0;
   std::int64_t pauses_ = 0;
-  std::string stdout_tail_;
+  std::string stdoutTail_;
 };
 
 // "0001" for 1: the name of the screens of the n-th key read.
-std::string ScreenName(int key_read);
+std::string ScreenName(int keyRead);
 
 }  // namespace korvalinde

@@ -26,9 +26,9 @@ class FileDescriptor {
   int fd_;
 };
 
-std::string LimitText(std::size_t limit_bytes) {
-  if (limit_bytes % (std::size_t{1} << 20) == 0) return std::to_string(limit_bytes >> 20) + " MiB";
-  return std::to_string(limit_bytes) + " bytes";
+std::string LimitText(std::size_t limitBytes) {
+  if (limitBytes % (std::size_t{1} << 20) == 0) return std::to_string(limitBytes >> 20) + " MiB";
+  return std::to_string(limitBytes) + " bytes";
 }
 
 std::string NotRegular(mode_t mode) {
@@ -40,7 +40,7 @@ std::string NotRegular(mode_t mode) {
 
 }  // namespace
 
-bool ReadKeyFile(const std::string& file, std::string& text, std::string& error, std::size_t limit_bytes) {
+bool ReadKeyFile(const std::string& file, std::string& text, std::string& error, std::size_t limitBytes) {
   const auto fail = [&](const std::string& why) {
     error = "key file " + file + " " + why;
     return false;
@@ -55,8 +55,8 @@ bool ReadKeyFile(const std::string& file, std::string& text, std::string& error,
   struct stat status {};
   if (::fstat(fd.get(), &status) != 0) return unreadable();
   if (!S_ISREG(status.st_mode)) return fail(NotRegular(status.st_mode) + ", not a key script");
-  const std::string too_large = "is larger than " + LimitText(limit_bytes);
-  if (static_cast<std::size_t>(status.st_size) > limit_bytes) return fail(too_large);
+  const std::string too_large = "is larger than " + LimitText(limitBytes);
+  if (static_cast<std::size_t>(status.st_size) > limitBytes) return fail(too_large);
 
   text.clear();
   // One chunk of room beyond the size, so that the read that finds the end does
@@ -64,19 +64,19 @@ bool ReadKeyFile(const std::string& file, std::string& text, std::string& error,
   text.reserve(static_cast<std::size_t>(status.st_size) + kChunkBytes);
   for (;;) {
     // The file may have grown since fstat; the limit holds all the same.
-    const std::size_t room = limit_bytes + 1 - text.size();
+    const std::size_t room = limitBytes + 1 - text.size();
     const std::size_t want = room < kChunkBytes ? room : kChunkBytes;
-    const std::size_t old_size = text.size();
-    text.resize(old_size + want);
-    const ssize_t got = ::read(fd.get(), text.data() + old_size, want);
+    const std::size_t oldSize = text.size();
+    text.resize(oldSize + want);
+    const ssize_t got = ::read(fd.get(), text.data() + oldSize, want);
     if (got < 0 && errno == EINTR) {
-      text.resize(old_size);
+      text.resize(oldSize);
       continue;
     }
     if (got < 0) return unreadable();
-    text.resize(old_size + static_cast<std::size_t>(got));
+    text.resize(oldSize + static_cast<std::size_t>(got));
     if (got == 0) return true;
-    if (text.size() > limit_bytes) return fail(too_large);
+    if (text.size() > limitBytes) return fail(too_large);
   }
 }
 

@@ -11,8 +11,8 @@ inline constexpr std::size_t kKeyFileLimitBytes = std::size_t{64} << 20;  // 64 
 
 // The file's bytes into `text`; false, with `error` saying why, for a file that
 // cannot be read, is not a regular file (a directory, a device, a FIFO) or is
-// larger than `limit_bytes`. Nothing is waited for: a FIFO is refused unopened.
+// larger than `limitBytes`. Nothing is waited for: a FIFO is refused unopened.
 bool ReadKeyFile(const std::string& file, std::string& text, std::string& error,
-                 std::size_t limit_bytes = kKeyFileLimitBytes);
+                 std::size_t limitBytes = kKeyFileLimitBytes);
 
 }  // namespace korvalinde

@@ -15,8 +15,8 @@ struct NamedKey {
 };
 
 constexpr ScriptItem Character(std::uint8_t code) { return {ScriptItem::Kind::kKey, {code, 0, false}}; }
-constexpr ScriptItem Extended(std::uint8_t scan_code) {
-  return {ScriptItem::Kind::kKey, {0, scan_code, false}};
+constexpr ScriptItem Extended(std::uint8_t scanCode) {
+  return {ScriptItem::Kind::kKey, {0, scanCode, false}};
 }
 
 constexpr NamedKey kNamedKeys[] = {
@@ -73,14 +73,14 @@ constexpr int kLongestDelayMs = 86'400'000;
 
 std::optional<ScriptItem> NamedItem(std::string_view name) {
   if (name.starts_with('#')) return RawCode(name.substr(1));
-  std::optional<int> delay_ms = 0;
+  std::optional<int> delayMs = 0;
   if (const std::size_t at = name.find('@'); at != std::string_view::npos) {
-    delay_ms = Decimal(name.substr(at + 1), kLongestDelayMs);
+    delayMs = Decimal(name.substr(at + 1), kLongestDelayMs);
     name = name.substr(0, at);
-    if (!delay_ms || (name != "Break" && name != "Close")) return std::nullopt;
+    if (!delayMs || (name != "Break" && name != "Close")) return std::nullopt;
   }
   for (const NamedKey& key : kNamedKeys) {
-    if (key.name == name) return ScriptItem{key.item.kind, key.item.key, *delay_ms};
+    if (key.name == name) return ScriptItem{key.item.kind, key.item.key, *delayMs};
   }
   return std::nullopt;
 }
@@ -148,13 +148,13 @@ std::optional<ScriptItem> ItemAt(std::string_view script, std::size_t at, std::s
 }  // namespace
 
 std::optional<ScriptItem> KeyScriptReader::Peek() {
-  if (!peeked_ && error_.empty()) peeked_ = ItemAt(script_, at_, next_at_, error_);
+  if (!peeked_ && error_.empty()) peeked_ = ItemAt(script_, at_, nextAt_, error_);
   return peeked_;
 }
 
 void KeyScriptReader::Take() {
   if (!Peek()) return;
-  at_ = next_at_;
+  at_ = nextAt_;
   peeked_.reset();
 }
 

@@ -47,7 +47,7 @@ class KeyScriptReader {
  private:
   std::string_view script_;
   std::size_t at_ = 0;
-  std::size_t next_at_ = 0;  // where the peeked item ends
+  std::size_t nextAt_ = 0;  // where the peeked item ends
   std::optional<ScriptItem> peeked_;
   std::string error_;
 };

@@ -35,8 +35,8 @@ int CloseChecked(int fd) { return ::close(fd) == 0 || errno == EINTR ? 0 : errno
 
 }  // namespace
 
-std::string CannotWrite(const std::string& file, int error_number) {
-  return "cannot write " + file + ": " + std::generic_category().message(error_number);
+std::string CannotWrite(const std::string& file, int errorNumber) {
+  return "cannot write " + file + ": " + std::generic_category().message(errorNumber);
 }
 
 int WriteAll(int fd, std::string_view bytes) {
@@ -63,8 +63,8 @@ bool WriteFileWhole(const fs::path& file, std::string_view bytes, std::string& e
     return false;
   }
   int failure = WriteAll(fd, bytes);
-  const int close_failure = CloseChecked(fd);
-  if (failure == 0) failure = close_failure;
+  const int closeFailure = CloseChecked(fd);
+  if (failure == 0) failure = closeFailure;
   if (failure == 0 && ::rename(temporary.c_str(), file.c_str()) != 0) failure = errno;
   if (failure != 0) {
     ::unlink(temporary.c_str());

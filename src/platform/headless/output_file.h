@@ -13,9 +13,9 @@
 
 namespace korvalinde {
 
-// "cannot write FILE: REASON", REASON being the system's text for `error_number`
+// "cannot write FILE: REASON", REASON being the system's text for `errorNumber`
 // (for example "No space left on device").
-std::string CannotWrite(const std::string& file, int error_number);
+std::string CannotWrite(const std::string& file, int errorNumber);
 
 // Writes all of `bytes` to `fd`, through interrupted and partial writes and a full
 // non-blocking pipe. Returns 0, or the errno of the failure.

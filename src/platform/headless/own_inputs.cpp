@@ -18,7 +18,7 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
 
 }  // namespace
 
-std::vector<OwnInput> OwnInputs(const std::filesystem::path& keys_file) {
+std::vector<OwnInput> OwnInputs(const std::filesystem::path& keysFile) {
   std::vector<OwnInput> inputs;
   if (DIR* dir = ::opendir(".")) {
     while (const dirent* entry = ::readdir(dir)) {
@@ -26,7 +26,7 @@ std::vector<OwnInput> OwnInputs(const std::filesystem::path& keys_file) {
     }
     ::closedir(dir);
   }
-  if (!keys_file.empty()) inputs.push_back({"the key file", keys_file});
+  if (!keysFile.empty()) inputs.push_back({"the key file", keysFile});
   return inputs;
 }
 
@@ -37,12 +37,12 @@ std::optional<OwnInput> InputNamedBy(const std::filesystem::path& output, const 
   return std::nullopt;
 }
 
-std::optional<OwnInput> InputAmongScreens(const std::filesystem::path& screens_dir,
+std::optional<OwnInput> InputAmongScreens(const std::filesystem::path& screensDir,
                                           const std::vector<OwnInput>& inputs) {
   static const std::regex kScreenName("([0-9]{4,}|final)\\.(png|txt)");
   for (const OwnInput& input : inputs) {
     const std::filesystem::path folder = input.file.has_parent_path() ? input.file.parent_path() : ".";
-    if (std::regex_match(input.file.filename().string(), kScreenName) && SameFile(screens_dir, folder)) {
+    if (std::regex_match(input.file.filename().string(), kScreenName) && SameFile(screensDir, folder)) {
       return input;
     }
   }

@@ -15,16 +15,16 @@ struct OwnInput {
 };
 
 // Every file of the current folder the program may read as its station file (its
-// name in any case), and `keys_file` unless empty.
-std::vector<OwnInput> OwnInputs(const std::filesystem::path& keys_file);
+// name in any case), and `keysFile` unless empty.
+std::vector<OwnInput> OwnInputs(const std::filesystem::path& keysFile);
 
 // The input that `output` names (the same file by device and inode, through any
 // link), if any.
 std::optional<OwnInput> InputNamedBy(const std::filesystem::path& output, const std::vector<OwnInput>& inputs);
 
-// The input that lies in `screens_dir` under the name of a screen (0001.png,
+// The input that lies in `screensDir` under the name of a screen (0001.png,
 // final.txt, ...), which the screens would replace, if any.
-std::optional<OwnInput> InputAmongScreens(const std::filesystem::path& screens_dir,
+std::optional<OwnInput> InputAmongScreens(const std::filesystem::path& screensDir,
                                           const std::vector<OwnInput>& inputs);
 
 }  // namespace korvalinde

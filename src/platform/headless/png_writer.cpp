@@ -124,13 +124,13 @@ bool EncodeRows(const PalettedImage& image, const png_color* colors, int entries
   png_set_compression_level(png, kFastCompression);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_compression_strategy(png, Z_RLE);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width_px), static_cast<png_uint_32>(image.height_px), depth,
+  png_set_IHDR(png, info, static_cast<png_uint_32>(image.widthPx), static_cast<png_uint_32>(image.heightPx), depth,
                PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
   png_set_PLTE(png, info, colors, entries);
   png_write_info(png, info);
   const std::uint8_t* pixels = image.pixels.data();
-  for (int y = 0; y < image.height_px; ++y) {
-    PackRow(pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width_px), image.width_px, depth,
+  for (int y = 0; y < image.heightPx; ++y) {
+    PackRow(pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.widthPx), image.widthPx, depth,
             row);
     png_write_row(png, row);
   }
@@ -142,8 +142,8 @@ bool EncodeRows(const PalettedImage& image, const png_color* colors, int entries
 }  // namespace
 
 bool EncodePng(const PalettedImage& image, std::string& png, std::string& error) {
-  const std::size_t pixels = static_cast<std::size_t>(image.width_px) * static_cast<std::size_t>(image.height_px);
-  if (image.width_px <= 0 || image.height_px <= 0 || image.pixels.size() != pixels) {
+  const std::size_t pixels = static_cast<std::size_t>(image.widthPx) * static_cast<std::size_t>(image.heightPx);
+  if (image.widthPx <= 0 || image.heightPx <= 0 || image.pixels.size() != pixels) {
     error = "the screen image is empty or malformed";
     return false;
   }
@@ -155,7 +155,7 @@ bool EncodePng(const PalettedImage& image, std::string& png, std::string& error)
     const std::uint32_t rgb = image.palette[i];
     colors[i] = {static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8), static_cast<png_byte>(rgb)};
   }
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(image.width_px));
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(image.widthPx));
   png.clear();
   png.reserve(pixels / 8);
   Encoder encoder{.png = &png};
@@ -178,11 +178,11 @@ bool WritePng(const PalettedImage& image, const std::filesystem::path& file, std
 bool WritePng(const ScreenImage& image, const std::filesystem::path& file, std::string& error) {
   std::vector<std::uint32_t> palette;
   std::vector<std::uint8_t> pixels(image.rgb.size());
-  std::uint32_t last_rgb = 0;
-  std::uint8_t last_index = 0;
+  std::uint32_t lastRgb = 0;
+  std::uint8_t lastIndex = 0;
   for (std::size_t i = 0; i < image.rgb.size(); ++i) {
     const std::uint32_t rgb = image.rgb[i];
-    if (palette.empty() || rgb != last_rgb) {
+    if (palette.empty() || rgb != lastRgb) {
       auto known = std::find(palette.begin(), palette.end(), rgb);
       if (known == palette.end()) {
         if (palette.size() == 256) {
@@ -191,12 +191,12 @@ bool WritePng(const ScreenImage& image, const std::filesystem::path& file, std::
         }
         known = palette.insert(palette.end(), rgb);
       }
-      last_rgb = rgb;
-      last_index = static_cast<std::uint8_t>(known - palette.begin());
+      lastRgb = rgb;
+      lastIndex = static_cast<std::uint8_t>(known - palette.begin());
     }
-    pixels[i] = last_index;
+    pixels[i] = lastIndex;
   }
-  return WritePng(PalettedImage{image.width_px, image.height_px, pixels, palette}, file, error);
+  return WritePng(PalettedImage{image.widthPx, image.heightPx, pixels, palette}, file, error);
 }
 
 }  // namespace korvalinde

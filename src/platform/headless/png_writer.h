@@ -15,8 +15,8 @@ namespace korvalinde {
 // Pixel values row by row, each the index of its 0xRRGGBB colour in `palette`; a
 // value the palette does not cover shows black, as on the screen.
 struct PalettedImage {
-  int width_px = 0;
-  int height_px = 0;
+  int widthPx = 0;
+  int heightPx = 0;
   std::span<const std::uint8_t> pixels;
   std::span<const std::uint32_t> palette;
 };

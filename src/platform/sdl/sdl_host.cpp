@@ -36,33 +36,33 @@ void FillAudio(void* userdata, Uint8* stream, int len) {
 }
 
 // The window's size at start: the preferred size, made smaller to fit the desktop.
-void InitialWindowSize(int& width_px, int& height_px) {
-  width_px = kPreferredWidthPx;
-  height_px = kPreferredHeightPx;
+void InitialWindowSize(int& widthPx, int& heightPx) {
+  widthPx = kPreferredWidthPx;
+  heightPx = kPreferredHeightPx;
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
   const ViewRect fit = FitFourByThree(usable.w * 9 / 10, usable.h * 9 / 10);
-  if (fit.w > 0 && fit.w < width_px) {
-    width_px = fit.w;
-    height_px = fit.h;
+  if (fit.w > 0 && fit.w < widthPx) {
+    widthPx = fit.w;
+    heightPx = fit.h;
   }
 }
 
 }  // namespace
 
-ViewRect FitFourByThree(int width_px, int height_px) {
-  if (width_px <= 0 || height_px <= 0) return {};
+ViewRect FitFourByThree(int widthPx, int heightPx) {
+  if (widthPx <= 0 || heightPx <= 0) return {};
   ViewRect rect;
   // Width-limited when the output is at most 4:3, else height-limited.
-  if (static_cast<long long>(width_px) * 3 <= static_cast<long long>(height_px) * 4) {
-    rect.w = width_px;
-    rect.h = std::max(1, width_px * 3 / 4);
+  if (static_cast<long long>(widthPx) * 3 <= static_cast<long long>(heightPx) * 4) {
+    rect.w = widthPx;
+    rect.h = std::max(1, widthPx * 3 / 4);
   } else {
-    rect.h = height_px;
-    rect.w = std::max(1, height_px * 4 / 3);
+    rect.h = heightPx;
+    rect.w = std::max(1, heightPx * 4 / 3);
   }
-  rect.x = (width_px - rect.w) / 2;
-  rect.y = (height_px - rect.h) / 2;
+  rect.x = (widthPx - rect.w) / 2;
+  rect.y = (heightPx - rect.h) / 2;
   return rect;
 }
 
@@ -73,15 +73,15 @@ struct SdlHost::Devices {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
-  int texture_width_px = 0;
-  int texture_height_px = 0;
+  int textureWidthPx = 0;
+  int textureHeightPx = 0;
   SDL_AudioDeviceID audio = 0;
   SquareWave wave{kSampleRateHz};
   // The picture in the window, and whether the window needs it again (exposed,
   // resized, or the renderer lost it) though the picture is the same.
   ScreenImage shown;
-  bool shown_blink_visible = true;
-  bool present_needed = true;
+  bool shownBlinkVisible = true;
+  bool presentNeeded = true;
 
   ~Devices() {
     if (audio != 0) SDL_CloseAudioDevice(audio);
@@ -93,9 +93,9 @@ struct SdlHost::Devices {
 
   bool OpenWindow(std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    int width_px = 0, height_px = 0;
-    InitialWindowSize(width_px, height_px);
-    window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_px, height_px,
+    int widthPx = 0, heightPx = 0;
+    InitialWindowSize(widthPx, heightPx);
+    window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, widthPx, heightPx,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window == nullptr) {
       error = OneLine(SDL_GetError());
@@ -128,41 +128,41 @@ struct SdlHost::Devices {
     if (audio != 0) SDL_PauseAudioDevice(audio, 0);
   }
 
-  void EnsureTexture(int width_px, int height_px) {
-    if (texture != nullptr && width_px == texture_width_px && height_px == texture_height_px) return;
+  void EnsureTexture(int widthPx, int heightPx) {
+    if (texture != nullptr && widthPx == textureWidthPx && heightPx == textureHeightPx) return;
     if (texture != nullptr) SDL_DestroyTexture(texture);
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width_px,
-                                height_px);
-    texture_width_px = texture != nullptr ? width_px : 0;
-    texture_height_px = texture != nullptr ? height_px : 0;
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, widthPx,
+                                heightPx);
+    textureWidthPx = texture != nullptr ? widthPx : 0;
+    textureHeightPx = texture != nullptr ? heightPx : 0;
   }
 
   // Shows `video` as it is now, when that differs from what the window shows or the
   // window needs its picture again; an unchanged screen costs one render and no
   // presentation.
   void Show(const Video& video) {
-    shown_blink_visible = BlinkVisible(SDL_GetTicks64());
-    ScreenImage image = video.Render(shown_blink_visible);
-    if (!present_needed && image.width_px == shown.width_px && image.height_px == shown.height_px &&
+    shownBlinkVisible = BlinkVisible(SDL_GetTicks64());
+    ScreenImage image = video.Render(shownBlinkVisible);
+    if (!presentNeeded && image.widthPx == shown.widthPx && image.heightPx == shown.heightPx &&
         image.rgb == shown.rgb) {
       return;
     }
     shown = std::move(image);
-    present_needed = false;
+    presentNeeded = false;
     Present();
   }
 
   void Present() {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
-    if (shown.width_px > 0 && shown.height_px > 0) {
-      EnsureTexture(shown.width_px, shown.height_px);
+    if (shown.widthPx > 0 && shown.heightPx > 0) {
+      EnsureTexture(shown.widthPx, shown.heightPx);
       if (texture != nullptr) {
         // 0xRRGGBB words are exactly SDL's RGB888 layout.
-        SDL_UpdateTexture(texture, nullptr, shown.rgb.data(), shown.width_px * 4);
-        int output_w = 0, output_h = 0;
-        SDL_GetRendererOutputSize(renderer, &output_w, &output_h);
-        const ViewRect fit = FitFourByThree(output_w, output_h);
+        SDL_UpdateTexture(texture, nullptr, shown.rgb.data(), shown.widthPx * 4);
+        int outputW = 0, outputH = 0;
+        SDL_GetRendererOutputSize(renderer, &outputW, &outputH);
+        const ViewRect fit = FitFourByThree(outputW, outputH);
         const SDL_Rect target{fit.x, fit.y, fit.w, fit.h};
         SDL_RenderCopy(renderer, texture, nullptr, &target);
       }
@@ -184,7 +184,7 @@ struct SdlHost::Devices {
       case KeyAction::kToggleFullScreen:
         if (event.repeat == 0) {
           ToggleFullScreen();
-          present_needed = true;
+          presentNeeded = true;
         }
         return Happening::kNothing;
       case KeyAction::kBreak:
@@ -220,14 +220,14 @@ struct SdlHost::Devices {
           case SDL_WINDOWEVENT_SHOWN:
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_RESTORED:
-            present_needed = true;
+            presentNeeded = true;
             return Happening::kNothing;
           default:
             return Happening::kNothing;
         }
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET:
-        present_needed = true;
+        presentNeeded = true;
         return Happening::kNothing;
       case SDL_KEYDOWN:
         return TakeKeyDown(event.key, keyboard);
@@ -238,17 +238,17 @@ struct SdlHost::Devices {
     }
   }
 
-  // How long the next event wait may last: until `deadline_ms` (0: none) and, while
+  // How long the next event wait may last: until `deadlineMs` (0: none) and, while
   // something blinks, until the blink changes; -1 for no limit.
-  static int WaitTimeoutMs(Uint64 now_ms, Uint64 deadline_ms, bool blinking) {
+  static int WaitTimeoutMs(Uint64 nowMs, Uint64 deadlineMs, bool blinking) {
     Uint64 until = 0;
-    if (deadline_ms != 0) until = deadline_ms;
+    if (deadlineMs != 0) until = deadlineMs;
     if (blinking) {
-      const Uint64 change = NextBlinkChange(now_ms);
+      const Uint64 change = NextBlinkChange(nowMs);
       until = until == 0 ? change : std::min(until, change);
     }
     if (until == 0) return -1;
-    return until <= now_ms ? 0 : static_cast<int>(until - now_ms);
+    return until <= nowMs ? 0 : static_cast<int>(until - nowMs);
   }
 
   // Takes every event already queued; a close ends the taking at once.
@@ -263,25 +263,25 @@ struct SdlHost::Devices {
     return seen;
   }
 
-  // Shows `video` and waits until a key came (when `until_key`), the deadline
+  // Shows `video` and waits until a key came (when `untilKey`), the deadline
   // passed, or the window was closed. Before each of these counts, the events
   // already queued are taken: keys typed ahead go into the type-ahead buffer as on
   // the old PC (also those typed during a pause that has just ended), and a close
   // among them ends the wait however late it is.
-  Stop WaitForEvents(const Video& video, Keyboard* keyboard, Uint64 deadline_ms, bool until_key) {
+  Stop WaitForEvents(const Video& video, Keyboard* keyboard, Uint64 deadlineMs, bool untilKey) {
     Show(video);
     const bool blinking = HasBlinkingCells(video);
     Happening seen = Happening::kNothing;
     for (;;) {
       seen = std::max(seen, TakeQueuedEvents(keyboard));
       if (seen == Happening::kClose) return Stop::kClose;
-      if (seen == Happening::kKey && until_key) return Stop::kKey;
-      const Uint64 now_ms = SDL_GetTicks64();
-      if (deadline_ms != 0 && now_ms >= deadline_ms) return Stop::kDeadline;
-      if (present_needed || (blinking && BlinkVisible(now_ms) != shown_blink_visible)) Show(video);
-      const int timeout_ms = WaitTimeoutMs(now_ms, deadline_ms, blinking);
+      if (seen == Happening::kKey && untilKey) return Stop::kKey;
+      const Uint64 nowMs = SDL_GetTicks64();
+      if (deadlineMs != 0 && nowMs >= deadlineMs) return Stop::kDeadline;
+      if (presentNeeded || (blinking && BlinkVisible(nowMs) != shownBlinkVisible)) Show(video);
+      const int timeoutMs = WaitTimeoutMs(nowMs, deadlineMs, blinking);
       SDL_Event event;
-      const bool got = timeout_ms < 0 ? SDL_WaitEvent(&event) != 0 : SDL_WaitEventTimeout(&event, timeout_ms) != 0;
+      const bool got = timeoutMs < 0 ? SDL_WaitEvent(&event) != 0 : SDL_WaitEventTimeout(&event, timeoutMs) != 0;
       if (got) seen = std::max(seen, TakeEvent(event, keyboard));
     }
   }
@@ -321,10 +321,10 @@ void SdlHost::WaitForKey(const Video& video, Keyboard& keyboard) {
   }
 }
 
-void SdlHost::Sleep(const Video& video, int pause_ms, Keyboard& keyboard) {
+void SdlHost::Sleep(const Video& video, int pauseMs, Keyboard& keyboard) {
   // A deadline of 0 would mean none; SDL's clock is past 0 once SDL runs.
-  const Uint64 deadline_ms = SDL_GetTicks64() + static_cast<Uint64>(std::max(pause_ms, 0));
-  if (devices_->WaitForEvents(video, &keyboard, std::max<Uint64>(deadline_ms, 1), false) ==
+  const Uint64 deadlineMs = SDL_GetTicks64() + static_cast<Uint64>(std::max(pauseMs, 0));
+  if (devices_->WaitForEvents(video, &keyboard, std::max<Uint64>(deadlineMs, 1), false) ==
       Devices::Stop::kClose) {
     throw ProgramExit{kExitStatusOnClose};
   }
@@ -333,10 +333,10 @@ void SdlHost::Sleep(const Video& video, int pause_ms, Keyboard& keyboard) {
 void SdlHost::Poll(const Video& video, Keyboard& keyboard) {
   if (devices_->TakeQueuedEvents(&keyboard) == Devices::Happening::kClose) throw ProgramExit{kExitStatusOnClose};
   // A window exposed while the program was busy gets its picture back at once.
-  if (devices_->present_needed) devices_->Show(video);
+  if (devices_->presentNeeded) devices_->Show(video);
 }
 
-void SdlHost::StartTone(int tone_hz) { devices_->wave.SetTone(tone_hz); }
+void SdlHost::StartTone(int toneHz) { devices_->wave.SetTone(toneHz); }
 
 void SdlHost::StopTone() { devices_->wave.SetTone(0); }
 

@@ -20,9 +20,9 @@ struct ViewRect {
 };
 
 // The largest rectangle of the old monitors' 4:3 shape inside an output of
-// `width_px` x `height_px`, centred. Every screen mode fills it, so a 640 x 350
+// `widthPx` x `heightPx`, centred. Every screen mode fills it, so a 640 x 350
 // picture is stretched as the old monitor stretched it.
-ViewRect FitFourByThree(int width_px, int height_px);
+ViewRect FitFourByThree(int widthPx, int heightPx);
 
 class SdlHost : public Host {
  public:
@@ -37,9 +37,9 @@ class SdlHost : public Host {
 
   void BeforeKeyRead(const Video& video) override;
   void WaitForKey(const Video& video, Keyboard& keyboard) override;
-  void Sleep(const Video& video, int pause_ms, Keyboard& keyboard) override;
+  void Sleep(const Video& video, int pauseMs, Keyboard& keyboard) override;
   void Poll(const Video& video, Keyboard& keyboard) override;
-  void StartTone(int tone_hz) override;
+  void StartTone(int toneHz) override;
   void StopTone() override;
   void WriteStdout(std::string_view bytes) override;
   void WriteStderr(std::string_view bytes) override;

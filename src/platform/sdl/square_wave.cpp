@@ -5,13 +5,13 @@
 namespace korvalinde {
 
 void SquareWave::Fill(std::span<std::int16_t> samples) {
-  const int tone_hz = tone_hz_.load(std::memory_order_relaxed);
-  if (tone_hz <= 0 || sample_rate_hz_ <= 0) {
+  const int toneHz = toneHz_.load(std::memory_order_relaxed);
+  if (toneHz <= 0 || sampleRateHz_ <= 0) {
     std::fill(samples.begin(), samples.end(), std::int16_t{0});
     phase_ = 0.0;
     return;
   }
-  const double step = static_cast<double>(tone_hz) / sample_rate_hz_;
+  const double step = static_cast<double>(toneHz) / sampleRateHz_;
   for (std::int16_t& sample : samples) {
     sample = phase_ < 0.5 ? kAmplitude : static_cast<std::int16_t>(-kAmplitude);
     phase_ += step;

@@ -13,19 +13,19 @@ class SquareWave {
   // Loud enough to hear, well below full scale: the old speaker was no loudspeaker.
   static constexpr std::int16_t kAmplitude = 6000;
 
-  explicit SquareWave(int sample_rate_hz) : sample_rate_hz_(sample_rate_hz) {}
+  explicit SquareWave(int sampleRateHz) : sampleRateHz_(sampleRateHz) {}
 
-  // SetTone: `tone_hz` from now on, 0 for silence. Safe from any thread.
-  void SetTone(int tone_hz) { tone_hz_.store(tone_hz, std::memory_order_relaxed); }
-  int tone_hz() const { return tone_hz_.load(std::memory_order_relaxed); }
+  // SetTone: `toneHz` from now on, 0 for silence. Safe from any thread.
+  void SetTone(int toneHz) { toneHz_.store(toneHz, std::memory_order_relaxed); }
+  int toneHz() const { return toneHz_.load(std::memory_order_relaxed); }
 
   // Fill: the next samples (mono). The wave goes on where the last call ended, so a
   // tone is seamless across the audio device's buffers.
   void Fill(std::span<std::int16_t> samples);
 
  private:
-  int sample_rate_hz_;
-  std::atomic<int> tone_hz_{0};
+  int sampleRateHz_;
+  std::atomic<int> toneHz_{0};
   double phase_ = 0.0;  // in periods, 0 <= phase_ < 1; touched only by Fill
 };
 
