@@ -23,14 +23,14 @@ void Check(bool condition) {
 // The name of each extended key, by its scan code, as the parser reads it.
 const std::map<int, std::string>& ExtendedKeyNames() {
   static const std::map<int, std::string> names = [] {
-    std::map<int, std::string> by_scan;
+    std::map<int, std::string> byScan;
     for (const char* name : {"Left", "Right", "Up", "Down", "Home", "End", "Insert", "Delete", "PgUp", "PgDn",
                              "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"}) {
       const KeyScript script = korvalinde::ParseKeyScript("<" + std::string(name) + ">");
       Check(script.ok() && script.items.size() == 1);
-      by_scan[script.items[0].key.scan] = name;
+      byScan[script.items[0].key.scan] = name;
     }
-    return by_scan;
+    return byScan;
   }();
   return names;
 }

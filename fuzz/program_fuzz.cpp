@@ -37,7 +37,7 @@ const char* const kStations[] = {
     "G0ABC\nLONDON\nIO91WM\n51.5\n0.125\n",
 };
 constexpr int kStationCount = 3;
-std::vector<std::filesystem::path> station_dirs;
+std::vector<std::filesystem::path> stationDirs;
 
 // Map cycles cost a map drawing each; the window is closed at the fourth opening
 // of graphics, so that a run of J answers stays quick.
@@ -74,8 +74,8 @@ std::string ScriptFrom(const std::uint8_t* data, std::size_t size) {
       case 0xF0: script += "<Break>"; break;
       case 0xF1: script += "<Close>"; break;
       case 0xF2: case 0xF3: {
-        const int delay_ms = next() * 256 + next();
-        script += (byte == 0xF2 ? "<Close@" : "<Break@") + std::to_string(delay_ms) + ">";
+        const int delayMs = next() * 256 + next();
+        script += (byte == 0xF2 ? "<Close@" : "<Break@") + std::to_string(delayMs) + ">";
         break;
       }
       case 0xF4: script += "<" + std::string(kNamedKeys[next() % std::size(kNamedKeys)]) + ">"; break;
@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
     const std::filesystem::path dir = std::filesystem::path(pattern) / std::to_string(i);
     std::filesystem::create_directory(dir);
     std::ofstream(dir / "STATION.DAT", std::ios::binary) << kStations[i];
-    station_dirs.push_back(dir);
+    stationDirs.push_back(dir);
   }
   return 0;
 }
@@ -109,17 +109,17 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;
   const int adapter = data[0] % 11;  // 0: none, else a driver code CGA .. PC3270
-  const int video_mode = data[1];
+  const int videoMode = data[1];
   constexpr int kRows[] = {25, 43, 50};
   const int rows = kRows[data[2] % 3];
-  const std::filesystem::path& station_dir = station_dirs[static_cast<std::size_t>(data[2] / 3 % kStationCount)];
+  const std::filesystem::path& stationDir = stationDirs[static_cast<std::size_t>(data[2] / 3 % kStationCount)];
   const std::string script = ScriptFrom(data + 3, size - 3);
   Check(KeyScriptError(script).empty());
 
   HeadlessHost host({.script = script, .standardOutput = nullptr});
   MapCycleLimit limit;
   Machine machine(
-      host, {.adapter = adapter, .videoMode = video_mode, .textRows = rows, .currentDirectory = station_dir}, &limit);
+      host, {.adapter = adapter, .videoMode = videoMode, .textRows = rows, .currentDirectory = stationDir}, &limit);
   int status = 0;
   try {
     status = RunProgram(machine);
@@ -133,9 +133,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (video.InTextMode()) {
     Check(video.cells().size() == static_cast<std::size_t>(video.columns() * video.rows()));
   } else {
-    Check(video.pixels().size() == static_cast<std::size_t>(video.width_px() * video.height_px()));
+    Check(video.pixels().size() == static_cast<std::size_t>(video.widthPx() * video.heightPx()));
   }
   const ScreenImage image = video.Render();
-  Check(image.rgb.size() == static_cast<std::size_t>(image.width_px) * static_cast<std::size_t>(image.height_px));
+  Check(image.rgb.size() == static_cast<std::size_t>(image.widthPx) * static_cast<std::size_t>(image.heightPx));
   return 0;
 }

@@ -127,27 +127,27 @@ TEST_P(DuringEveryPauseOfARefusal, CloseEndsAtOnceAndBreakWaitsForTheNextKeyRead
   const std::size_t k = GetParam();
   const ReplayRun whole = RunKeys(Joined(kRefusalRoad, kRefusalRoad.size()));
   ASSERT_EQ(whole.status, 0) << whole.stderrText;
-  std::vector<std::size_t> pause_events;  // indexes of the refusal's pauses in the log
+  std::vector<std::size_t> pauseEvents;  // indexes of the refusal's pauses in the log
   for (std::size_t i = 0; i < whole.events.size(); ++i) {
-    if (whole.events[i]["ev"] == "pause") pause_events.push_back(i);
+    if (whole.events[i]["ev"] == "pause") pauseEvents.push_back(i);
   }
   const std::vector<Pause> pauses = RefusalPauses();
-  ASSERT_EQ(pause_events.size(), pauses.size());
-  ASSERT_EQ(whole.events[pause_events[k]]["ms"], pauses[k].lengthMs);
-  const std::vector<json> until_pause(whole.events.begin(),
-                                      whole.events.begin() + static_cast<long>(pause_events[k]) + 1);
-  const std::vector<json> at_next_read = LoggedUntilRead(kRefusalRoad, kRefusedEnter + 1);
+  ASSERT_EQ(pauseEvents.size(), pauses.size());
+  ASSERT_EQ(whole.events[pauseEvents[k]]["ms"], pauses[k].lengthMs);
+  const std::vector<json> untilPause(whole.events.begin(),
+                                      whole.events.begin() + static_cast<long>(pauseEvents[k]) + 1);
+  const std::vector<json> atNextRead = LoggedUntilRead(kRefusalRoad, kRefusedEnter + 1);
   const std::string refused = Joined(kRefusalRoad, kRefusedEnter + 1);
 
-  for (const int into_ms : {0, pauses[k].lengthMs - 1}) {
-    const std::string at = std::to_string(pauses[k].startMs + into_ms);
+  for (const int intoMs : {0, pauses[k].lengthMs - 1}) {
+    const std::string at = std::to_string(pauses[k].startMs + intoMs);
     const ReplayRun closed = RunKeys(refused + "<Close@" + at + ">");
     EXPECT_EQ(closed.status, 255) << at;
-    EXPECT_EQ(closed.events, Then(until_pause, {kExit255})) << "close at " << at << " ms";
+    EXPECT_EQ(closed.events, Then(untilPause, {kExit255})) << "close at " << at << " ms";
 
     const ReplayRun broken = RunKeys(refused + "<Break@" + at + ">");
     EXPECT_EQ(broken.status, 255) << at;
-    EXPECT_EQ(broken.events, Then(at_next_read, {kCaretC, kExit255})) << "Break at " << at << " ms";
+    EXPECT_EQ(broken.events, Then(atNextRead, {kCaretC, kExit255})) << "Break at " << at << " ms";
   }
 }
 
@@ -158,15 +158,15 @@ INSTANTIATE_TEST_SUITE_P(Pauses, DuringEveryPauseOfARefusal, ::testing::Range<st
 // ends before it opens graphics.
 TEST(WhileTheStationFileIsRead, CloseEndsBeforeTheMap) {
   const std::vector<json> title = LoggedUntilRead(kReadmeRoad, 1);
-  std::vector<json> until_station;
+  std::vector<json> untilStation;
   for (const json& event : title) {
-    until_station.push_back(event);
+    untilStation.push_back(event);
     if (event["ev"] == "key") break;  // the title's
   }
-  ASSERT_LT(until_station.size(), title.size()) << "the map was never opened";
+  ASSERT_LT(untilStation.size(), title.size()) << "the map was never opened";
   const ReplayRun closed = RunKeys(" <Close>");
   EXPECT_EQ(closed.status, 255);
-  EXPECT_EQ(closed.events, Then(until_station, {kExit255}));
+  EXPECT_EQ(closed.events, Then(untilStation, {kExit255}));
 }
 
 }  // namespace

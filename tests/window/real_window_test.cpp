@@ -430,7 +430,7 @@ TEST_F(RealWindow, ClosingTheWindowDuringTheOffMapMessageEndsAtOnceWithStatus255
   }
   const auto seen = Clock::now();
   ASSERT_LT(seen, deadline) << "the message never showed; " << Report();
-  ASSERT_TRUE(RequestClose(server_->display(), std::stoul(window_id_)));
+  ASSERT_TRUE(RequestClose(server_->display(), std::stoul(windowId_)));
   const std::optional<int> status = WaitForEnd();
   const auto took = std::chrono::duration_cast<milliseconds>(Clock::now() - seen);
   ASSERT_TRUE(status.has_value()) << "still running after the window was closed; " << Report();
