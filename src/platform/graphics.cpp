@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/console.h"
@@ -394,8 +395,12 @@ void Graphics::Circle(int x, int y, int radius) {
 void Graphics::FloodFill(int x, int y, int border) {
   RequireOpen();
   const std::int64_t sx = std::int64_t{viewport_.x1} + x, sy = std::int64_t{viewport_.y1} + y;
+  // Anything that may have touched the pixels since the last fill makes the fill
+  // forget the regions it found.
+  if (video_.pixelChanges() != pixelChangesAfterFill_) regionFill_.Forget();
   regionFill_.Fill(Framebuffer(), ClipRect(), sx, sy, Reduce(border),
                     kFillPatterns[static_cast<std::size_t>(fillPattern_)], Reduce(fillColor_));
+  pixelChangesAfterFill_ = video_.pixelChanges();
   events_.OnFill(ClampToInt(sx), ClampToInt(sy), fillPattern_, fillColor_, border);
 }
 
@@ -420,7 +425,7 @@ int Graphics::GetPixel(int x, int y) const {
   if (!open_ || video_.InTextMode() || x < 0 || y < 0 || x >= video_.widthPx() || y >= video_.heightPx()) {
     return -1;
   }
-  return video_.pixels()[static_cast<std::size_t>(y) * static_cast<std::size_t>(video_.widthPx()) +
+  return std::as_const(video_).pixels()[static_cast<std::size_t>(y) * static_cast<std::size_t>(video_.widthPx()) +
                          static_cast<std::size_t>(x)];
 }
 

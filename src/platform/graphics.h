@@ -163,6 +163,7 @@ class Graphics {
   int fillColor_ = 0;
   int x_ = 0, y_ = 0;
   RegionFill regionFill_;
+  std::uint64_t pixelChangesAfterFill_ = 0;
 };
 
 }  // namespace korvalinde

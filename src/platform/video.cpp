@@ -49,6 +49,7 @@ void Video::SetTextMode(int mode, int rows) {
   widthPx_ = 0;
   heightPx_ = 0;
   pixels_.clear();
+  ++pixelChanges_;
   palette_.clear();
 }
 
@@ -68,6 +69,7 @@ void Video::SetGraphicsMode(int biosMode, int widthPx, int heightPx, std::vector
   widthPx_ = widthPx > 0 ? widthPx : 0;
   heightPx_ = heightPx > 0 ? heightPx : 0;
   pixels_.assign(static_cast<std::size_t>(widthPx_) * static_cast<std::size_t>(heightPx_), 0);
+  ++pixelChanges_;
   palette_ = std::move(palette);
 }
 

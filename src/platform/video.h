@@ -48,8 +48,14 @@ class Video {
   void SetGraphicsMode(int biosMode, int widthPx, int heightPx, std::vector<std::uint32_t> palette);
   int widthPx() const { return widthPx_; }
   int heightPx() const { return heightPx_; }
-  std::vector<std::uint8_t>& pixels() { return pixels_; }
+  // Every mutable access to the pixels counts as a change to them.
+  std::vector<std::uint8_t>& pixels() {
+    ++pixelChanges_;
+    return pixels_;
+  }
   const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+  // Grows whenever the pixels may have changed: a mode set, or a mutable access.
+  std::uint64_t pixelChanges() const { return pixelChanges_; }
   std::vector<std::uint32_t>& palette() { return palette_; }
   const std::vector<std::uint32_t>& palette() const { return palette_; }
 
@@ -70,6 +76,7 @@ class Video {
   int widthPx_ = 0;
   int heightPx_ = 0;
   std::vector<std::uint8_t> pixels_;
+  std::uint64_t pixelChanges_ = 0;
   std::vector<std::uint32_t> palette_;
 };
 

@@ -351,6 +351,30 @@ TEST(Fills, FillingTheSameRegionTwiceGivesTheSamePicture) {
   }
 }
 
+// A second fill at the same seed with the same style is only skipped while
+// nothing else has touched the screen: here the box is opened in between, by a
+// line or straight in the video memory, and the second fill runs out of it.
+TEST(Fills, AFillAfterOtherChangesFindsItsRegionAnew) {
+  const std::vector<std::pair<const char*, std::function<void(Device&)>>> openings = {
+      {"a line", [](Device& d) {
+         d.graphics.SetColor(0);
+         d.graphics.Line(20, 12, 20, 14);
+       }},
+      {"the video memory", [](Device& d) { d.video.pixels()[13 * 640 + 20] = 0; }},
+  };
+  for (const auto& [name, openTheBox] : openings) {
+    Device device(VGA);
+    Graphics& g = device.Open(VGAMed).graphics;
+    Box(g, 10, 10, 20, 20);
+    g.SetFillStyle(SOLID_FILL, 2);
+    g.FloodFill(15, 15, 15);
+    ASSERT_EQ(g.GetPixel(30, 30), 0);
+    openTheBox(device);
+    g.FloodFill(15, 15, 15);
+    EXPECT_EQ(g.GetPixel(30, 30), 2) << name;
+  }
+}
+
 TEST(Fills, BorderColourIsReducedLikeTheDrawingColour) {
   Device device(CGA);
   Graphics& g = device.Open(CGAHi).graphics;

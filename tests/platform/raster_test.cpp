@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <deque>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -66,6 +69,88 @@ TEST(Raster, DrawsOnlyOnTheSurfaceWhenItsRowsLieApart) {
             "........44F4\n"
             "........44F4\n"
             "........44F4\n");
+}
+
+// ---- The flood fill beside a plain one ------------------------------------------------
+
+// A breadth-first 4-connected fill, one pixel at a time: the region found on the
+// picture as it was, then painted.
+void ReferenceFill(PaddedSurface& s, PixelRect clip, std::int64_t seedX, std::int64_t seedY, std::uint8_t border,
+                   const FillBits& bits, std::uint8_t value) {
+  const std::int64_t x1 = std::max(clip.x1, 0), y1 = std::max(clip.y1, 0);
+  const std::int64_t x2 = std::min(clip.x2, s.surface.width - 1), y2 = std::min(clip.y2, s.surface.height - 1);
+  auto inside = [&](std::int64_t x, std::int64_t y) { return x >= x1 && x <= x2 && y >= y1 && y <= y2; };
+  if (!inside(seedX, seedY)) return;
+  const int w = s.surface.width;
+  std::vector<bool> inRegion(static_cast<std::size_t>(w * s.surface.height));
+  auto reach = [&](std::int64_t x, std::int64_t y, std::deque<std::pair<int, int>>& queue) {
+    const std::size_t i = static_cast<std::size_t>(y * w + x);
+    if (!inside(x, y) || inRegion[i] || s.At(static_cast<int>(x), static_cast<int>(y)) == border) return;
+    inRegion[i] = true;
+    queue.emplace_back(static_cast<int>(x), static_cast<int>(y));
+  };
+  std::deque<std::pair<int, int>> queue;
+  reach(seedX, seedY, queue);
+  while (!queue.empty()) {
+    const auto [x, y] = queue.front();
+    queue.pop_front();
+    reach(x - 1, y, queue);
+    reach(x + 1, y, queue);
+    reach(x, y - 1, queue);
+    reach(x, y + 1, queue);
+  }
+  for (int y = 0; y < s.surface.height; ++y) {
+    for (int x = 0; x < w; ++x) {
+      if (inRegion[static_cast<std::size_t>(y * w + x)]) s.At(x, y) = ((bits[y & 7] >> (7 - (x & 7))) & 1) ? value : 0;
+    }
+  }
+}
+
+// Random pictures of a few values, random clips and runs of fills one after the
+// other, so that the fill's memory of earlier regions is put to work: seeds in a
+// region already painted, the same way or another, with the same border or another,
+// with patterns that paint the border value and patterns that do not. Every pixel,
+// the gaps between the rows included, must come out as the plain fill's.
+TEST(RegionFill, PaintsExactlyThePixelsOfAPlainFourConnectedFill) {
+  std::mt19937 random(1989);
+  auto number = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  const FillBits kPatterns[] = {
+      kSolid,
+      {},
+      {0x88, 0x00, 0x22, 0x00, 0x88, 0x00, 0x22, 0x00},  // close dots
+      {0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00},  // whole rows on and off
+  };
+  RegionFill fill;
+  for (int round = 0; round < 3000; ++round) {
+    const int width = number(1, 70), height = number(1, 20);
+    PaddedSurface ours(width, height, width + number(0, 9));
+    const int borderShare = number(1, 6);  // in ten
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        ours.At(x, y) = number(0, 9) < borderShare ? 1 : static_cast<std::uint8_t>(number(0, 3));
+      }
+    }
+    PaddedSurface plain = ours;
+    plain.surface.pixels = plain.memory.data();
+    fill.Forget();  // a new picture
+    PixelRect clip = ours.Whole();
+    std::uint8_t border = 1;
+    for (int k = number(1, 6); k > 0; --k) {
+      if (number(0, 4) == 0) clip = {number(-3, width), number(-3, height), number(-1, width + 3), number(-1, height + 3)};
+      if (number(0, 3) == 0) border = static_cast<std::uint8_t>(number(0, 3));
+      FillBits bits = kPatterns[number(0, 4) % 4];
+      if (number(0, 3) == 0) {
+        for (std::uint8_t& row : bits) row = static_cast<std::uint8_t>(number(0, 255));
+      }
+      const auto value = static_cast<std::uint8_t>(number(0, 3));
+      const int x = number(-1, width), y = number(-1, height);
+      SCOPED_TRACE(::testing::Message() << "round " << round << ", fill at " << x << "," << y << " border "
+                                        << int{border} << " value " << int{value});
+      fill.Fill(ours.surface, clip, x, y, border, bits, value);
+      ReferenceFill(plain, clip, x, y, border, bits, value);
+      ASSERT_EQ(ours.memory, plain.memory) << "ours:\n" << ours.Picture() << "plain:\n" << plain.Picture();
+    }
+  }
 }
 
 }  // namespace
