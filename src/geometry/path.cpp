@@ -29,8 +29,8 @@ double ArcCosine(double x) {
 
 // A denominator of 0 means sin c = 0 with X rounded to 1: the two positions
 // coincide and no bearing is defined; north is taken.
-double BearingCosine(double sinHome, double sinTarget, double cosHome, double x, double c) {
-  const double denominator = std::sin(c) * cosHome;
+double BearingCosine(double sinHome, double sinTarget, double cosHome, double x, double sinC) {
+  const double denominator = sinC * cosHome;
   if (denominator == 0.0) return 1.0;
   return (sinTarget - sinHome * x) / denominator;
 }
@@ -44,6 +44,10 @@ double FullCircle(double b1, double a, int side, int antipodalFactor) {
   return side < 0 ? 2 * kPi - a : a;
 }
 
+// How near a bearing in degrees may come to a half before the bearing is worked
+// out from sin c itself: far more than sin c and sqrt(1 - X^2) ever part.
+constexpr double kHalfDegreeMargin = 1e-6;
+
 }  // namespace
 
 double DegToRad(double degrees) { return degrees * kDegToRad; }
@@ -54,32 +58,63 @@ int Sign(double x) {
   return 0;
 }
 
-PathSteps ComputePathSteps(GeoPoint home, GeoPoint target) {
-  const double delta = DegToRad(360 - target.longitude) - DegToRad(360 - home.longitude) + kNudgeRad;
-  const double sinHome = std::sin(DegToRad(home.latitude));
-  const double cosHome = std::cos(DegToRad(home.latitude));
-  const double sinTarget = std::sin(DegToRad(target.latitude));
+PathFromHome::PathFromHome(GeoPoint home)
+    : lonRad_(DegToRad(360 - home.longitude)),
+      sinLat_(std::sin(DegToRad(home.latitude))),
+      cosLat_(std::cos(DegToRad(home.latitude))) {}
+
+PathSteps PathFromHome::Central(GeoPoint target, double& sinTarget) const {
+  const double delta = DegToRad(360 - target.longitude) - lonRad_ + kNudgeRad;
+  sinTarget = std::sin(DegToRad(target.latitude));
   const double cosTarget = std::cos(DegToRad(target.latitude));
 
   PathSteps s;
   s.deltaPrime = (1 - Sign(delta)) * kPi + delta;
-  s.cosCentral = sinHome * sinTarget + (cosHome * cosTarget) * std::cos(s.deltaPrime);
+  s.cosCentral = sinLat_ * sinTarget + (cosLat_ * cosTarget) * std::cos(s.deltaPrime);
   s.central = ArcCosine(s.cosCentral);
-  s.cosBearing = BearingCosine(sinHome, sinTarget, cosHome, s.cosCentral, s.central);
+  return s;
+}
+
+void PathFromHome::Bearing(PathSteps& s, double sinTarget, double sinCentral) const {
+  s.cosBearing = BearingCosine(sinLat_, sinTarget, cosLat_, s.cosCentral, sinCentral);
   s.bearingSide = ArcCosine(s.cosBearing);
   const int side = Sign(s.deltaPrime - kPi);  // -1 west, +1 east
   const int antipodalFactor = Sign(kPi - s.central);
   const double b1 = (side * s.bearingSide) * antipodalFactor;
   s.fullCircle = FullCircle(b1, s.bearingSide, side, antipodalFactor);
+}
+
+PathSteps PathFromHome::Steps(GeoPoint target) const {
+  double sinTarget = 0;
+  PathSteps s = Central(target, sinTarget);
+  Bearing(s, sinTarget, std::sin(s.central));
   return s;
 }
 
-PathResult ComputePath(GeoPoint home, GeoPoint target) {
-  const PathSteps s = ComputePathSteps(home, target);
-  return PathResult{
-      .distanceKm = s.central * kEarthRadiusKm,
-      .bearingDeg = static_cast<double>(Round(s.fullCircle * 180 / kPi)),
-  };
+// Only the whole degrees of the bearing are kept, and sin c is sqrt(1 - X^2), which
+// the central angle has just taken: the two differ in the last digits only, so
+// the bearing from it rounds the same unless it lies a hair from a half, when sin
+// c itself decides. Near the antipode sin c is too small for that; it is taken
+// there, as it is for coincident positions.
+PathResult PathFromHome::To(GeoPoint target) const {
+  double sinTarget = 0;
+  PathSteps s = Central(target, sinTarget);
+  const double distanceKm = s.central * kEarthRadiusKm;
+  const double x = std::clamp(s.cosCentral, -1.0, 1.0);
+  if (x > -0.5 && x < 1.0) {
+    Bearing(s, sinTarget, std::sqrt(1 - x * x));
+    const double degrees = s.fullCircle * 180 / kPi;
+    const long bearing = Round(degrees);
+    if (std::fabs(degrees - static_cast<double>(bearing)) < 0.5 - kHalfDegreeMargin) {
+      return {distanceKm, static_cast<double>(bearing)};
+    }
+  }
+  Bearing(s, sinTarget, std::sin(s.central));
+  return {distanceKm, static_cast<double>(Round(s.fullCircle * 180 / kPi))};
 }
+
+PathSteps ComputePathSteps(GeoPoint home, GeoPoint target) { return PathFromHome(home).Steps(target); }
+
+PathResult ComputePath(GeoPoint home, GeoPoint target) { return PathFromHome(home).To(target); }
 
 }  // namespace korvalinde

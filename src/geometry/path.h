@@ -17,9 +17,30 @@ struct PathSteps {
   double fullCircle = 0.0;   // B2, the bearing clockwise from north, 0 to 2 pi
 };
 
-// The steps of the path computation from `home` to `target`. Never fails: where
-// an angle is undefined (coincident or antipodal positions, a pole, rounding past
-// a cosine of 1) it takes the value the neighbouring positions tend to.
+// The path computation from one own station to any number of targets: the own
+// station's terms are worked out once, and every result is bit for bit that of
+// ComputePath.
+class PathFromHome {
+ public:
+  explicit PathFromHome(GeoPoint home);
+
+  // The steps of the path computation to `target`. Never fails: where an angle is
+  // undefined (coincident or antipodal positions, a pole, rounding past a cosine
+  // of 1) it takes the value the neighbouring positions tend to.
+  PathSteps Steps(GeoPoint target) const;
+  PathResult To(GeoPoint target) const;
+
+ private:
+  // The longitude difference and the central angle.
+  PathSteps Central(GeoPoint target, double& sinTarget) const;
+  // The bearing, with sin c as given.
+  void Bearing(PathSteps& steps, double sinTarget, double sinCentral) const;
+
+  double lonRad_;  // of 360 - longitude
+  double sinLat_;
+  double cosLat_;
+};
+
 PathSteps ComputePathSteps(GeoPoint home, GeoPoint target);
 
 // Great-circle distance and antenna bearing from `home` to `target`: a distance

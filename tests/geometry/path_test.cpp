@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <random>
+#include <vector>
 
 namespace korvalinde {
 namespace {
@@ -180,6 +183,89 @@ TEST(ComputePath, AnyFinitePositionsGiveAShowableResult) {
       ASSERT_GE(path.bearingDeg, 180) << i;
     }
   }
+}
+
+// ---- From one own station to many targets ----------------------------------------
+
+// The steps straight from the formulas, every term of both positions worked out
+// anew, for positions where no step is undefined.
+PathResult PlainPath(GeoPoint home, GeoPoint target) {
+  auto rad = [](double degrees) { return degrees * 0.017453292; };
+  auto sgn = [](double v) { return v < 0 ? -1 : v > 0 ? 1 : 0; };
+  const double delta = rad(360 - target.longitude) - rad(360 - home.longitude) + 0.0000001;
+  const double dp = (1 - sgn(delta)) * kPi + delta;
+  const double x = std::sin(rad(home.latitude)) * std::sin(rad(target.latitude)) +
+                   (std::cos(rad(home.latitude)) * std::cos(rad(target.latitude))) * std::cos(dp);
+  const double c = std::atan(std::sqrt(1 - x * x) / x) + (1 - sgn(x)) * (kPi / 2);
+  const double y = (std::sin(rad(target.latitude)) - std::sin(rad(home.latitude)) * x) /
+                   (std::sin(c) * std::cos(rad(home.latitude)));
+  const double a = std::atan(std::sqrt(1 - y * y) / y) + (1 - sgn(y)) * (kPi / 2);
+  const double b1 = (sgn(dp - kPi) * a) * sgn(kPi - c);
+  const double b2 = (1 - sgn(b1)) * kPi + b1;
+  return {c * 6366, std::round(b2 * 180 / kPi)};
+}
+
+bool SameBits(const PathResult& a, const PathResult& b) {
+  return std::bit_cast<std::uint64_t>(a.distanceKm) == std::bit_cast<std::uint64_t>(b.distanceKm) &&
+         std::bit_cast<std::uint64_t>(a.bearingDeg) == std::bit_cast<std::uint64_t>(b.bearingDeg);
+}
+
+// One PathFromHome for all targets gives bit for bit what ComputePath gives for
+// each, and what the formulas give with nothing worked out ahead. The own
+// stations lie off the subsquare centres' meridians, so no step is undefined.
+TEST(PathFromHome, GivesTheSameBitsAsTheSingleCallForEveryTarget) {
+  const GeoPoint homes[] = {kHannover, {360, 51.5}, {0.01, 30.2}, {349.3, 72.9}, {44.99, 41.7}};
+  std::vector<GeoPoint> targets;
+  for (int column = (180 - 11) * 12; column < (180 + 45) * 12; column += 5) {
+    for (int row = (90 + 30) * 24; row < (90 + 73) * 24; row += 3) {
+      const double longitude = (column + 0.5) / 12 - 180;
+      targets.push_back({longitude < 0 ? longitude + 360 : longitude, (row + 0.5) / 24 - 90});
+    }
+  }
+  ASSERT_GT(targets.size(), 40000u);
+  for (const GeoPoint& home : homes) {
+    const PathFromHome fromHome(home);
+    for (const GeoPoint& target : targets) {
+      const PathResult many = fromHome.To(target);
+      const PathResult single = ComputePath(home, target);
+      const PathResult plain = PlainPath(home, target);
+      ASSERT_FALSE(std::isnan(plain.distanceKm) || std::isnan(plain.bearingDeg));
+      ASSERT_TRUE(SameBits(many, single) && SameBits(many, plain))
+          << "from " << home.longitude << "," << home.latitude << " to " << target.longitude << ","
+          << target.latitude << ": " << many.distanceKm << " " << single.distanceKm << " " << plain.distanceKm;
+    }
+  }
+}
+
+// Along rows of targets, the neighbouring longitudes where the bearing turns from
+// one whole degree to the next: a hair from a half, the bearing must still round
+// exactly as the formulas have it. (On the own meridian, where the bearing jumps
+// between north and south and the formulas are undefined, there is no half.)
+TEST(PathFromHome, RoundsTheBearingAtItsHalvesAsTheFormulasDo) {
+  const PathFromHome fromHome(kHannover);
+  auto bearing = [](double longitude, double latitude) { return PlainPath(kHannover, {longitude, latitude}).bearingDeg; };
+  int turns = 0;
+  for (double latitude = 30.7; latitude < 73; latitude += 3.3) {
+    for (double west = 0.2; west < 44.5; west += 0.7) {
+      double a = west, b = west + 0.7;
+      const bool byTheMeridian = a < kHannover.longitude + 0.01 && b > kHannover.longitude - 0.01;
+      if (byTheMeridian || bearing(a, latitude) == bearing(b, latitude)) {
+        continue;
+      }
+      while (std::nextafter(a, b) != b) {
+        const double middle = a + (b - a) / 2;
+        (bearing(middle, latitude) == bearing(a, latitude) ? a : b) = middle;
+      }
+      ++turns;
+      for (const double longitude : {a, b}) {
+        const GeoPoint target{longitude, latitude};
+        ASSERT_TRUE(SameBits(fromHome.To(target), PlainPath(kHannover, target)))
+            << longitude << "," << latitude << ": " << fromHome.To(target).bearingDeg << " against "
+            << PlainPath(kHannover, target).bearingDeg;
+      }
+    }
+  }
+  EXPECT_GT(turns, 500);
 }
 
 }  // namespace
