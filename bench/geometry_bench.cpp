@@ -1,5 +1,11 @@
 // LocatorToPosition and ComputePath beside Hamlib's locator2longlat and qrb, on
 // the same subsquare centres drawn over the map.
+//
+// Whatever the debug level, qrb and locator2longlat format a debug message on every
+// call, hand it to rig_debug and keep it with add2debugmsgsave. This program
+// defines those two, so the library's calls land here and Hamlib's maths are
+// measured rather than its bookkeeping; the counter debug_calls shows that the
+// calls really came here.
 #include <hamlib/rig.h>
 #include <hamlib/rotator.h>
 
@@ -7,6 +13,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -14,10 +21,23 @@
 #include "geometry/path.h"
 #include "locator/locator_to_position.h"
 
+namespace {
+std::uint64_t hamlibDebugCalls = 0;
+}  // namespace
+
+extern "C" void rig_debug(enum rig_debug_level_e, const char*, ...) { ++hamlibDebugCalls; }
+extern "C" void add2debugmsgsave(const char*) {}
+
 namespace korvalinde {
 namespace {
 
 constexpr std::size_t kPlaces = 4096;
+
+// Hamlib's debug calls per call measured.
+void CountDebugCalls(benchmark::State& state, std::uint64_t callsBefore) {
+  state.counters["debug_calls"] = benchmark::Counter(static_cast<double>(hamlibDebugCalls - callsBefore),
+                                                     benchmark::Counter::kAvgIterations);
+}
 
 struct Inputs {
   std::vector<std::array<char, 6>> locators;
@@ -53,7 +73,7 @@ const Inputs& SharedInputs() {
   return inputs;
 }
 
-void BM_LocatorToPosition(benchmark::State& state) {
+void LocatorToPositionOurs(benchmark::State& state) {
   const Inputs& in = SharedInputs();
   std::size_t i = 0;
   for (auto _ : state) {
@@ -61,10 +81,10 @@ void BM_LocatorToPosition(benchmark::State& state) {
     i = (i + 1) % kPlaces;
   }
 }
-BENCHMARK(BM_LocatorToPosition);
 
-void BM_HamlibLocator2Longlat(benchmark::State& state) {
+void Locator2LonglatHamlib(benchmark::State& state) {
   const Inputs& in = SharedInputs();
+  const std::uint64_t callsBefore = hamlibDebugCalls;
   std::size_t i = 0;
   for (auto _ : state) {
     double lon = 0;
@@ -74,10 +94,11 @@ void BM_HamlibLocator2Longlat(benchmark::State& state) {
     benchmark::DoNotOptimize(lat);
     i = (i + 1) % kPlaces;
   }
+  CountDebugCalls(state, callsBefore);
 }
-BENCHMARK(BM_HamlibLocator2Longlat);
 
-void BM_ComputePath(benchmark::State& state) {
+// A new own station for every path, as a single ComputePath call takes it.
+void ComputePathOurs(benchmark::State& state) {
   const Inputs& in = SharedInputs();
   std::size_t i = 0;
   for (auto _ : state) {
@@ -85,10 +106,10 @@ void BM_ComputePath(benchmark::State& state) {
     i = (i + 1) % kPlaces;
   }
 }
-BENCHMARK(BM_ComputePath);
 
-void BM_HamlibQrb(benchmark::State& state) {
+void QrbHamlib(benchmark::State& state) {
   const Inputs& in = SharedInputs();
+  const std::uint64_t callsBefore = hamlibDebugCalls;
   std::size_t i = 0;
   for (auto _ : state) {
     const GeoPoint& a = in.hamlib[i];
@@ -100,8 +121,47 @@ void BM_HamlibQrb(benchmark::State& state) {
     benchmark::DoNotOptimize(azimuth);
     i = (i + 1) % kPlaces;
   }
+  CountDebugCalls(state, callsBefore);
 }
-BENCHMARK(BM_HamlibQrb);
+
+// One own station and many contacts, as in the program: the own station's terms
+// are worked out once.
+void PathFromFixedHomeOurs(benchmark::State& state) {
+  const Inputs& in = SharedInputs();
+  const PathFromHome fromHome(in.ours[0]);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(fromHome.To(in.ours[i]));
+    i = (i + 1) % kPlaces;
+  }
+}
+
+void QrbFromFixedHomeHamlib(benchmark::State& state) {
+  const Inputs& in = SharedInputs();
+  const GeoPoint home = in.hamlib[0];
+  const std::uint64_t callsBefore = hamlibDebugCalls;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const GeoPoint& target = in.hamlib[i];
+    double km = 0;
+    double azimuth = 0;
+    benchmark::DoNotOptimize(qrb(home.longitude, home.latitude, target.longitude, target.latitude, &km, &azimuth));
+    benchmark::DoNotOptimize(km);
+    benchmark::DoNotOptimize(azimuth);
+    i = (i + 1) % kPlaces;
+  }
+  CountDebugCalls(state, callsBefore);
+}
+
+const bool kRegistered = [] {
+  benchmark::RegisterBenchmark("LocatorToPosition", LocatorToPositionOurs);
+  benchmark::RegisterBenchmark("LocatorToPosition/hamlib_locator2longlat", Locator2LonglatHamlib);
+  benchmark::RegisterBenchmark("ComputePath", ComputePathOurs);
+  benchmark::RegisterBenchmark("ComputePath/hamlib_qrb", QrbHamlib);
+  benchmark::RegisterBenchmark("ComputePathFromFixedHome", PathFromFixedHomeOurs);
+  benchmark::RegisterBenchmark("ComputePathFromFixedHome/hamlib_qrb", QrbFromFixedHomeHamlib);
+  return true;
+}();
 
 }  // namespace
 }  // namespace korvalinde

@@ -1,31 +1,51 @@
-// One DrawMap on the VGA profile (mode set, frame, land fill, 1401 outline segments,
-// six sea fills, grid and labels), and the projection of the whole outline table.
+// DrawMap on every adapter (mode set, frame, land fill, 1401 outline segments, six
+// sea fills, grid and labels) beside a memset of the same framebuffer, and the
+// projection of the whole outline table.
 
 #include <benchmark/benchmark.h>
 
-#include "control/display_profile.h"
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "map/coastline_table.h"
 #include "map/map_drawing.h"
 #include "map/projection.h"
-#include "platform/machine.h"
-#include "support/quiet_host.h"
+#include "map_machine.h"
 
-namespace korvalinde {
+namespace korvalinde::bench {
 namespace {
 
-void BM_DrawMapVga(benchmark::State& state) {
-  testing::QuietHost host;
-  Machine machine(host, MachineConfig{VGA});
-  int driver = DETECT, mode = 0;
-  machine.graphics().InitGraph(driver, mode, "");
-  DisplayProfile profile;
-  ApplyDisplayProfile(machine.graphics(), driver, profile);
+void DrawMapOn(benchmark::State& state, int adapter) {
+  MapMachine pc(adapter);
   for (auto _ : state) {
-    DrawMap(machine.graphics());
-    benchmark::DoNotOptimize(machine.video().pixels().data());
+    DrawMap(pc.graphics());
+    benchmark::DoNotOptimize(std::as_const(pc.video()).pixels().data());
+    benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_DrawMapVga)->Unit(benchmark::kMillisecond);
+
+// Every byte of the framebuffer written once: the least any picture costs.
+void MemsetFramebuffer(benchmark::State& state, int adapter) {
+  MapMachine pc(adapter);
+  std::vector<std::uint8_t>& pixels = pc.video().pixels();
+  int value = 0;
+  for (auto _ : state) {
+    std::memset(pixels.data(), ++value & 15, pixels.size());
+    benchmark::ClobberMemory();
+  }
+}
+
+const bool kRegistered = [] {
+  for (const NamedAdapter& adapter : kAdapters) {
+    const std::string name = std::string("DrawMap/") + adapter.name;
+    benchmark::RegisterBenchmark(name.c_str(), DrawMapOn, adapter.driver)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((name + "/memset").c_str(), MemsetFramebuffer, adapter.driver)
+        ->Unit(benchmark::kMicrosecond);
+  }
+  return true;
+}();
 
 void BM_ProjectOutlineTable(benchmark::State& state) {
   for (auto _ : state) {
@@ -40,4 +60,4 @@ void BM_ProjectOutlineTable(benchmark::State& state) {
 BENCHMARK(BM_ProjectOutlineTable);
 
 }  // namespace
-}  // namespace korvalinde
+}  // namespace korvalinde::bench
