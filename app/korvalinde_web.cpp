@@ -16,9 +16,9 @@ extern "C" {
 
 // Runs the program once on a fresh machine whose disk is `directory` of the page's
 // file system; an unknown adapter name is VGA. The last screen stays on the canvas.
-EMSCRIPTEN_KEEPALIVE int korvalinde_run(const char* adapter_name, const char* directory) {
+EMSCRIPTEN_KEEPALIVE int korvalinde_run(const char* adapterName, const char* directory) {
   using namespace korvalinde;
-  const int adapter = AdapterByName(adapter_name).value_or(VGA);
+  const int adapter = AdapterByName(adapterName).value_or(VGA);
   WebHost host;
   Machine machine(host, MachineConfig{
                             .adapter = adapter, .videoMode = 3, .textRows = 25, .currentDirectory = directory});

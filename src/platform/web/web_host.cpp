@@ -16,25 +16,25 @@ namespace {
 
 // The browser side lives in the page's script as Module.korvalindeHost.
 
-EM_JS(void, PresentOnCanvas, (const std::uint8_t* rgba, int width_px, int height_px), {
-  Module.korvalindeHost.present(HEAPU8.subarray(rgba, rgba + width_px * height_px * 4), width_px, height_px);
+EM_JS(void, PresentOnCanvas, (const std::uint8_t* rgba, int widthPx, int heightPx), {
+  Module.korvalindeHost.present(HEAPU8.subarray(rgba, rgba + widthPx * heightPx * 4), widthPx, heightPx);
 });
 
-// Resolves when a key is queued (with `until_key`) or after `timeout_ms` (< 0: never).
-EM_ASYNC_JS(void, SuspendUntil, (double timeout_ms, int until_key), {
-  await Module.korvalindeHost.wait(timeout_ms, until_key != 0);
+// Resolves when a key is queued (with `untilKey`) or after `timeoutMs` (< 0: never).
+EM_ASYNC_JS(void, SuspendUntil, (double timeoutMs, int untilKey), {
+  await Module.korvalindeHost.wait(timeoutMs, untilKey != 0);
 });
 
 // Takes the oldest queued key press: its KeyboardEvent.key as UTF-8 into `name`,
 // and its character and modifiers as the result; -1 when none is queued.
-EM_JS(int, NextQueuedKey, (char* name, int name_size), {
+EM_JS(int, NextQueuedKey, (char* name, int nameSize), {
   const key = Module.korvalindeHost.nextKey();
   if (!key) return -1;
-  stringToUTF8(key.key, name, name_size);
+  stringToUTF8(key.key, name, nameSize);
   return key.character | (key.ctrl ? 1 << 21 : 0) | (key.alt ? 1 << 22 : 0) | (key.shift ? 1 << 23 : 0);
 });
 
-EM_JS(void, SoundTone, (int tone_hz), { Module.korvalindeHost.tone(tone_hz); });
+EM_JS(void, SoundTone, (int toneHz), { Module.korvalindeHost.tone(toneHz); });
 
 EM_JS(void, WriteStream, (const char* bytes, int size, int stream), {
   Module.korvalindeHost.write(HEAPU8.slice(bytes, bytes + size), stream);
@@ -57,14 +57,14 @@ void WebHost::WaitForKey(const Video& video, Keyboard& keyboard) {
   while (!TakeKeys(keyboard)) Wait(video, -1, true);
 }
 
-void WebHost::Sleep(const Video& video, int pause_ms, Keyboard& keyboard) {
-  const double deadline_ms = emscripten_get_now() + std::max(pause_ms, 0);
+void WebHost::Sleep(const Video& video, int pauseMs, Keyboard& keyboard) {
+  const double deadlineMs = emscripten_get_now() + std::max(pauseMs, 0);
   Present(video);
-  while (emscripten_get_now() < deadline_ms) Wait(video, deadline_ms, false);
+  while (emscripten_get_now() < deadlineMs) Wait(video, deadlineMs, false);
   TakeKeys(keyboard);
 }
 
-void WebHost::StartTone(int tone_hz) { SoundTone(tone_hz); }
+void WebHost::StartTone(int toneHz) { SoundTone(toneHz); }
 
 void WebHost::StopTone() { SoundTone(0); }
 
@@ -77,8 +77,8 @@ void WebHost::WriteStderr(std::string_view bytes) {
 }
 
 void WebHost::Present(const Video& video) {
-  shown_blink_visible_ = BlinkVisible(NowMs());
-  const ScreenImage image = video.Render(shown_blink_visible_);
+  shownBlinkVisible_ = BlinkVisible(NowMs());
+  const ScreenImage image = video.Render(shownBlinkVisible_);
   rgba_.resize(image.rgb.size() * 4);
   for (std::size_t i = 0; i < image.rgb.size(); ++i) {
     rgba_[4 * i] = static_cast<std::uint8_t>(image.rgb[i] >> 16);
@@ -86,11 +86,11 @@ void WebHost::Present(const Video& video) {
     rgba_[4 * i + 2] = static_cast<std::uint8_t>(image.rgb[i]);
     rgba_[4 * i + 3] = 0xFF;
   }
-  PresentOnCanvas(rgba_.data(), image.width_px, image.height_px);
+  PresentOnCanvas(rgba_.data(), image.widthPx, image.heightPx);
 }
 
 bool WebHost::TakeKeys(Keyboard& keyboard) {
-  bool key_came = false;
+  bool keyCame = false;
   // KeyboardEvent.key names are short ASCII words; a character's text is one code point.
   std::array<char, 64> name{};
   for (int packed; (packed = NextQueuedKey(name.data(), static_cast<int>(name.size()))) >= 0;) {
@@ -102,26 +102,26 @@ bool WebHost::TakeKeys(Keyboard& keyboard) {
     const WebKeyAction action = TranslateWebKey(event);
     if (action.kind == WebKeyAction::kBreak) {
       keyboard.PushBreak();
-      key_came = true;
+      keyCame = true;
     } else if (action.kind == WebKeyAction::kKey) {
       // A full type-ahead buffer drops the key, as the old PC did.
       keyboard.Push(action.key);
-      key_came = true;
+      keyCame = true;
     }
   }
-  return key_came;
+  return keyCame;
 }
 
-void WebHost::Wait(const Video& video, double deadline_ms, bool until_key) {
+void WebHost::Wait(const Video& video, double deadlineMs, bool untilKey) {
   const bool blinking = HasBlinkingCells(video);
-  const double now_ms = emscripten_get_now();
-  double until_ms = deadline_ms;
+  const double nowMs = emscripten_get_now();
+  double untilMs = deadlineMs;
   if (blinking) {
-    const auto change_ms = static_cast<double>(NextBlinkChange(static_cast<std::uint64_t>(now_ms)));
-    until_ms = until_ms < 0 ? change_ms : std::min(until_ms, change_ms);
+    const auto changeMs = static_cast<double>(NextBlinkChange(static_cast<std::uint64_t>(nowMs)));
+    untilMs = untilMs < 0 ? changeMs : std::min(untilMs, changeMs);
   }
-  SuspendUntil(until_ms < 0 ? -1 : std::max(until_ms - now_ms, 0.0), until_key ? 1 : 0);
-  if (blinking && BlinkVisible(NowMs()) != shown_blink_visible_) Present(video);
+  SuspendUntil(untilMs < 0 ? -1 : std::max(untilMs - nowMs, 0.0), untilKey ? 1 : 0);
+  if (blinking && BlinkVisible(NowMs()) != shownBlinkVisible_) Present(video);
 }
 
 }  // namespace korvalinde

@@ -16,8 +16,8 @@ class WebHost : public Host {
  public:
   void BeforeKeyRead(const Video& video) override;
   void WaitForKey(const Video& video, Keyboard& keyboard) override;
-  void Sleep(const Video& video, int pause_ms, Keyboard& keyboard) override;
-  void StartTone(int tone_hz) override;
+  void Sleep(const Video& video, int pauseMs, Keyboard& keyboard) override;
+  void StartTone(int toneHz) override;
   void StopTone() override;
   void WriteStdout(std::string_view bytes) override;
   void WriteStderr(std::string_view bytes) override;
@@ -28,11 +28,11 @@ class WebHost : public Host {
  private:
   // Moves the key presses the page has queued into `keyboard`; whether any was a key.
   bool TakeKeys(Keyboard& keyboard);
-  // Suspends until a key comes (when `until_key`) or the clock reaches `deadline_ms`
+  // Suspends until a key comes (when `untilKey`) or the clock reaches `deadlineMs`
   // (< 0: no deadline), waking for the blink of the screen meanwhile.
-  void Wait(const Video& video, double deadline_ms, bool until_key);
+  void Wait(const Video& video, double deadlineMs, bool untilKey);
 
-  bool shown_blink_visible_ = true;
+  bool shownBlinkVisible_ = true;
   std::vector<std::uint8_t> rgba_;
 };
 

@@ -87,7 +87,7 @@ TEST_P(WebKey, BecomesTheOldKeyboardsKey) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, WebKey, ::testing::ValuesIn(kCases),
-                         [](const auto& param_info) { return std::string(param_info.param.name); });
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 // Every character of the upper half of code page 437 typed on a keyboard that has it.
 TEST(WebKeyCharacters, EveryUpperHalfCharacterIsItsCode) {
