@@ -8,8 +8,7 @@
 namespace korvalinde {
 namespace {
 
-// Expat is fed no more than this at a time, so that a stretch without callbacks is
-// noticed before it grows far past the bound.
+// Expat is fed no more than this at a time.
 constexpr std::size_t kSliceBytes = 64 * 1024;
 
 bool SameName(std::string_view name, std::string_view upper) {
@@ -30,24 +29,22 @@ constexpr int kFieldDepth = 4;
 }  // namespace
 
 struct AdxCallbacks {
-  static AdxReader& Reader(void* data) { return *static_cast<AdxReader*>(data); }
-  static void Start(void* data, const XML_Char* name, const XML_Char**) {
-    AdxReader& reader = Reader(data);
-    reader.progress_ = true;
-    reader.StartElement(name);
+  // Every callback notes where the item it reports ends.
+  static AdxReader& Reader(void* data) {
+    AdxReader& reader = *static_cast<AdxReader*>(data);
+    const XML_Index start = XML_GetCurrentByteIndex(reader.parser_);
+    if (start >= 0) {
+      reader.reported_ = static_cast<std::uint64_t>(start) + static_cast<std::uint64_t>(XML_GetCurrentByteCount(reader.parser_));
+    }
+    return reader;
   }
-  static void End(void* data, const XML_Char*) {
-    AdxReader& reader = Reader(data);
-    reader.progress_ = true;
-    reader.EndElement();
-  }
+  static void Start(void* data, const XML_Char* name, const XML_Char**) { Reader(data).StartElement(name); }
+  static void End(void* data, const XML_Char*) { Reader(data).EndElement(); }
   static void Characters(void* data, const XML_Char* text, int length) {
-    AdxReader& reader = Reader(data);
-    reader.progress_ = true;
-    reader.Text(std::string_view(text, static_cast<std::size_t>(length)));
+    Reader(data).Text(std::string_view(text, static_cast<std::size_t>(length)));
   }
-  static void Other(void* data, const XML_Char*, const XML_Char*) { Reader(data).progress_ = true; }
-  static void Comment(void* data, const XML_Char*) { Reader(data).progress_ = true; }
+  static void Other(void* data, const XML_Char*, const XML_Char*) { Reader(data); }
+  static void Comment(void* data, const XML_Char*) { Reader(data); }
   // ADX has no document type; one would bring entity declarations with it.
   static void Doctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
     Reader(data).Stop("a document type declaration is not read");
@@ -61,13 +58,20 @@ AdxReader::AdxReader(RecordSink sink) : sink_(std::move(sink)), parser_(XML_Pars
   XML_SetProcessingInstructionHandler(parser_, AdxCallbacks::Other);
   XML_SetCommentHandler(parser_, AdxCallbacks::Comment);
   XML_SetStartDoctypeDeclHandler(parser_, AdxCallbacks::Doctype);
+#if XML_MAJOR_VERSION > 2 || (XML_MAJOR_VERSION == 2 && XML_MINOR_VERSION >= 6)
+  // Items are reported as soon as they are complete, however the stream is cut.
+  XML_SetReparseDeferralEnabled(parser_, XML_FALSE);
+#endif
 }
 
 AdxReader::~AdxReader() { XML_ParserFree(parser_); }
 
+// Each slice ends, at the latest, at the bound of the item in progress: an item that
+// is not complete there is too long, at the same byte however the stream is cut.
 void AdxReader::Feed(std::string_view bytes) {
   while (!bytes.empty() && !stopped_) {
-    const std::string_view slice = bytes.substr(0, kSliceBytes);
+    const std::uint64_t room = kMaxItemBytes - (fed_ - reported_);
+    const std::string_view slice = bytes.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(kSliceBytes, room)));
     bytes.remove_prefix(slice.size());
     FeedSlice(slice, false);
   }
@@ -79,15 +83,14 @@ void AdxReader::Finish() {
 }
 
 void AdxReader::FeedSlice(std::string_view slice, bool last) {
-  progress_ = false;
   if (XML_Parse(parser_, slice.data(), static_cast<int>(slice.size()), last ? XML_TRUE : XML_FALSE) !=
       XML_STATUS_OK) {
     ReportXmlError();
     return;
   }
-  silentBytes_ = progress_ ? 0 : silentBytes_ + slice.size();
-  if (silentBytes_ > kMaxSilentBytes) {
-    stopProblem_ = "an XML item longer than " + std::to_string(kMaxSilentBytes) + " bytes";
+  fed_ += slice.size();
+  if (fed_ - reported_ >= kMaxItemBytes) {
+    stopProblem_ = "an XML item longer than " + std::to_string(kMaxItemBytes) + " bytes";
     ReportXmlError();
   }
 }

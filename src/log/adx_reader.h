@@ -2,9 +2,10 @@
 // The XML form of ADIF (.adx), read with expat from a byte stream fed in pieces of
 // any size: <ADX> holds an optional <HEADER> and <RECORDS>, each <RECORD> holds one
 // element per field. Element names are read in any case. As with the tagged form,
-// only the kept fields are held, each up to kMaxFieldBytes; a stretch of the
-// stream without a single complete XML item stops the reading once it passes
-// kMaxSilentBytes, so that expat's own buffer stays bounded too.
+// only the kept fields are held, each up to kMaxFieldBytes; and an XML item (a tag,
+// a comment, a processing instruction) longer than kMaxItemBytes stops the reading,
+// so that expat's own buffer stays bounded too. Text is reported in pieces and has
+// no such bound.
 
 #include <cstdint>
 #include <string>
@@ -34,7 +35,7 @@ class AdxReader {
   // Why the stream is no ADX document, when it is not.
   const std::string& failure() const { return failure_; }
 
-  static constexpr std::size_t kMaxSilentBytes = 1 << 20;
+  static constexpr std::size_t kMaxItemBytes = 1 << 20;
 
  private:
   friend struct AdxCallbacks;
@@ -53,8 +54,8 @@ class AdxReader {
   bool inRecords_ = false;
   bool inRecord_ = false;
   bool stopped_ = false;
-  bool progress_ = false;  // a callback came since the last check
-  std::size_t silentBytes_ = 0;
+  std::uint64_t fed_ = 0;       // bytes given to expat
+  std::uint64_t reported_ = 0;  // bytes up to the end of the last item expat reported
   std::string stopProblem_;
   FieldCollector collector_;
   LogRecord pending_;

@@ -35,13 +35,17 @@ std::vector<Row> RowsOf(const std::vector<LogRecord>& records) {
   return rows;
 }
 
-std::vector<LogRecord> ReadByteByByte(std::string_view text, std::string& reason) {
+std::vector<LogRecord> ReadInChunks(std::string_view text, std::size_t size, std::string& reason) {
   std::vector<LogRecord> records;
   LogReader reader([&](LogRecord record) { records.push_back(std::move(record)); });
-  for (const char c : text) reader.Feed(std::string_view(&c, 1));
+  for (std::size_t at = 0; at < text.size(); at += size) reader.Feed(text.substr(at, size));
   reader.Finish();
   reason = reader.NotAdifReason();
   return records;
+}
+
+std::vector<LogRecord> ReadByteByByte(std::string_view text, std::string& reason) {
+  return ReadInChunks(text, 1, reason);
 }
 
 struct Snippet {
@@ -253,13 +257,20 @@ TEST(AdxReaderTest, ReadsNoDocumentTypeDeclaration) {
   EXPECT_EQ(reason, "it is XML but no ADX document: a document type declaration is not read at line 2");
 }
 
+// A start tag of just the bound's length, and one a byte longer, wherever the reads
+// happen to end.
 TEST(AdxReaderTest, StopsAtAnItemLongerThanItsBound) {
-  std::string reason;
-  const std::string hugeTag = "<RECORD a=\"" + std::string(2 * AdxReader::kMaxSilentBytes, 'a') + "\">";
-  const std::vector<LogRecord> records =
-      ReadLogText("<ADX><RECORDS><RECORD><CALL>A</CALL><GRIDSQUARE>JO30LW</GRIDSQUARE></RECORD>" + hugeTag, reason);
-  ASSERT_EQ(records.size(), 2u);
-  EXPECT_EQ(records[1].problem.substr(0, 39), "XML: an XML item longer than 1048576 by");
+  const std::string head = "<ADX><RECORDS><RECORD><CALL>A</CALL><GRIDSQUARE>JO30LW</GRIDSQUARE></RECORD>\n<RECORD a=\"";
+  const std::string justWithin = std::string(AdxReader::kMaxItemBytes - 13, 'a') + "\"></RECORD>";
+  const std::string justPast = std::string(AdxReader::kMaxItemBytes - 12, 'a') + "\"></RECORD>";
+  for (const std::size_t chunk : {std::size_t{4096}, std::size_t{100000}, std::size_t{1} << 24}) {
+    std::string reason;
+    EXPECT_EQ(RowsOf(ReadInChunks(head + justWithin + "</RECORDS></ADX>", chunk, reason)),
+              (std::vector<Row>{{"A", "JO30LW", ""}, {"", "", "no GRIDSQUARE"}}));
+    EXPECT_EQ(RowsOf(ReadInChunks(head + justPast + "</RECORDS></ADX>", chunk, reason)),
+              (std::vector<Row>{{"A", "JO30LW", ""},
+                                {"", "", "XML: an XML item longer than 1048576 bytes at line 2; the rest is not read"}}));
+  }
 }
 
 }  // namespace
