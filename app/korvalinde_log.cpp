@@ -118,19 +118,14 @@ class InputFile {
   FileIdentity identity_;
 };
 
-struct ReadLog {
-  std::vector<LogContact> contacts;
-  LogStation station;
+struct ReadLog : LogContacts {
   FileIdentity identity;
 };
 
 ReadLog ReadLogFile(const std::string& path) {
   ReadLog log;
   InputFile file(path, "the log");
-  LogReader reader([&](LogRecord record) {
-    log.station.Take(record);
-    log.contacts.push_back(ContactFromRecord(record));
-  });
+  LogReader reader([&](LogRecord record) { log.Take(record); });
   file.ReadAll([&](std::string_view bytes) {
     reader.Feed(bytes);
     return true;

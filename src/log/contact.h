@@ -68,4 +68,16 @@ class LogStation {
   std::string problem_;
 };
 
+// A log's table as it is read: each record's contact, and the own station the
+// records name.
+struct LogContacts {
+  std::vector<LogContact> contacts;
+  LogStation station;
+
+  void Take(const LogRecord& record) {
+    station.Take(record);
+    contacts.push_back(ContactFromRecord(record));
+  }
+};
+
 }  // namespace korvalinde
