@@ -87,6 +87,23 @@ test('Ctrl+C and the Pause key end the program with status 255', async () => {
   assert.deepEqual(await settled(page), { state: 'ended', exitStatus: 255, tones: [] });
 });
 
+test('the button and Alt+Enter show the screen full screen and back, and the program sees no key', async () => {
+  const page = await newPage(browser);
+  await openProgram(page, site.origin);
+  const fullScreenElement = () => page.evaluate(() => document.fullscreenElement?.id ?? null);
+  await page.click('#fullscreen');
+  await page.waitForFunction(() => document.fullscreenElement !== null);
+  assert.equal(await fullScreenElement(), 'screen-frame');
+  await page.focus('#screen');
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('Enter');
+  await page.keyboard.up('Alt');
+  await page.waitForFunction(() => document.fullscreenElement === null);
+  const state = await settled(page);
+  assert.equal(state.state, 'waiting', 'still at the title: Alt+Enter was no key for the program');
+  assert.equal(differingPixels(await canvasPixels(page), replay({ keys: '' }).screen), 0);
+});
+
 test('an off-map locator plays the falling tones and shows the warning, then asks again', async () => {
   const page = await newPage(browser);
   // Every frame the page draws, to find the warning shown during its pause.
