@@ -11,7 +11,7 @@
 #include <string>
 
 #include "control/program_driver.h"
-#include "map_machine.h"
+#include "map_bench_support.h"
 #include "platform/headless/headless_host.h"
 #include "platform/machine.h"
 #include "support/sample_station.h"

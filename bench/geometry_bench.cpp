@@ -107,13 +107,14 @@ void ComputePathOurs(benchmark::State& state) {
   }
 }
 
-void QrbHamlib(benchmark::State& state) {
+// From each place to the next, or with `fixedHome` from the first place to each.
+void QrbHamlib(benchmark::State& state, bool fixedHome) {
   const Inputs& in = SharedInputs();
   const std::uint64_t callsBefore = hamlibDebugCalls;
   std::size_t i = 0;
   for (auto _ : state) {
-    const GeoPoint& a = in.hamlib[i];
-    const GeoPoint& b = in.hamlib[(i + 1) % kPlaces];
+    const GeoPoint& a = fixedHome ? in.hamlib[0] : in.hamlib[i];
+    const GeoPoint& b = fixedHome ? in.hamlib[i] : in.hamlib[(i + 1) % kPlaces];
     double km = 0;
     double azimuth = 0;
     benchmark::DoNotOptimize(qrb(a.longitude, a.latitude, b.longitude, b.latitude, &km, &azimuth));
@@ -136,30 +137,13 @@ void PathFromFixedHomeOurs(benchmark::State& state) {
   }
 }
 
-void QrbFromFixedHomeHamlib(benchmark::State& state) {
-  const Inputs& in = SharedInputs();
-  const GeoPoint home = in.hamlib[0];
-  const std::uint64_t callsBefore = hamlibDebugCalls;
-  std::size_t i = 0;
-  for (auto _ : state) {
-    const GeoPoint& target = in.hamlib[i];
-    double km = 0;
-    double azimuth = 0;
-    benchmark::DoNotOptimize(qrb(home.longitude, home.latitude, target.longitude, target.latitude, &km, &azimuth));
-    benchmark::DoNotOptimize(km);
-    benchmark::DoNotOptimize(azimuth);
-    i = (i + 1) % kPlaces;
-  }
-  CountDebugCalls(state, callsBefore);
-}
-
 const bool kRegistered = [] {
   benchmark::RegisterBenchmark("LocatorToPosition", LocatorToPositionOurs);
   benchmark::RegisterBenchmark("LocatorToPosition/hamlib_locator2longlat", Locator2LonglatHamlib);
   benchmark::RegisterBenchmark("ComputePath", ComputePathOurs);
-  benchmark::RegisterBenchmark("ComputePath/hamlib_qrb", QrbHamlib);
+  benchmark::RegisterBenchmark("ComputePath/hamlib_qrb", QrbHamlib, false);
   benchmark::RegisterBenchmark("ComputePathFromFixedHome", PathFromFixedHomeOurs);
-  benchmark::RegisterBenchmark("ComputePathFromFixedHome/hamlib_qrb", QrbFromFixedHomeHamlib);
+  benchmark::RegisterBenchmark("ComputePathFromFixedHome/hamlib_qrb", QrbHamlib, true);
   return true;
 }();
 

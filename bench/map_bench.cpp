@@ -4,38 +4,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
-#include <cstring>
 #include <string>
-#include <vector>
 
 #include "map/coastline_table.h"
-#include "map/map_drawing.h"
 #include "map/projection.h"
-#include "map_machine.h"
+#include "map_bench_support.h"
 
 namespace korvalinde::bench {
 namespace {
-
-void DrawMapOn(benchmark::State& state, int adapter) {
-  MapMachine pc(adapter);
-  for (auto _ : state) {
-    DrawMap(pc.graphics());
-    benchmark::DoNotOptimize(std::as_const(pc.video()).pixels().data());
-    benchmark::ClobberMemory();
-  }
-}
-
-// Every byte of the framebuffer written once: the least any picture costs.
-void MemsetFramebuffer(benchmark::State& state, int adapter) {
-  MapMachine pc(adapter);
-  std::vector<std::uint8_t>& pixels = pc.video().pixels();
-  int value = 0;
-  for (auto _ : state) {
-    std::memset(pixels.data(), ++value & 15, pixels.size());
-    benchmark::ClobberMemory();
-  }
-}
 
 const bool kRegistered = [] {
   for (const NamedAdapter& adapter : kAdapters) {

@@ -10,12 +10,11 @@
 #include <opencv2/imgproc.hpp>
 
 #include <cstdint>
-#include <cstring>
 #include <utility>
 #include <vector>
 
 #include "map/map_drawing.h"
-#include "map_machine.h"
+#include "map_bench_support.h"
 #include "support/recording_sink.h"
 
 namespace korvalinde::bench {
@@ -65,14 +64,6 @@ void DrawWithOpenCv(cv::Mat& image, const std::vector<Event>& drawing) {
   }
 }
 
-void DrawMapVga(benchmark::State& state) {
-  MapMachine pc(VGA);
-  for (auto _ : state) {
-    DrawMap(pc.graphics());
-    benchmark::ClobberMemory();
-  }
-}
-
 void OpenCvMapVga(benchmark::State& state) {
   const RecordedMap map = RecordMap(VGA);
   cv::Mat image(map.height, map.width, CV_8UC1);
@@ -85,20 +76,10 @@ void OpenCvMapVga(benchmark::State& state) {
   state.counters["differing_pixels"] = differing;
 }
 
-void MemsetVga(benchmark::State& state) {
-  MapMachine pc(VGA);
-  std::vector<std::uint8_t>& pixels = pc.video().pixels();
-  int value = 0;
-  for (auto _ : state) {
-    std::memset(pixels.data(), ++value & 15, pixels.size());
-    benchmark::ClobberMemory();
-  }
-}
-
 const bool kRegistered = [] {
-  benchmark::RegisterBenchmark("DrawMap/VGA", DrawMapVga)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("DrawMap/VGA", DrawMapOn, VGA)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("DrawMap/VGA/opencv", OpenCvMapVga)->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("DrawMap/VGA/memset", MemsetVga)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("DrawMap/VGA/memset", MemsetFramebuffer, VGA)->Unit(benchmark::kMicrosecond);
   return true;
 }();
 

@@ -1,10 +1,17 @@
 #pragma once
-// What the map benchmarks share: the adapters by name, and an emulated PC at the
-// start of a map cycle, graphics opened and the display profile applied.
+// What the map benchmarks share: the adapters by name, an emulated PC at the start
+// of a map cycle (graphics opened, the display profile applied), DrawMap on it and
+// a memset of its framebuffer.
 
-#include <string>
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 #include "control/display_profile.h"
+#include "map/map_drawing.h"
 #include "platform/event_sink.h"
 #include "platform/machine.h"
 #include "support/quiet_host.h"
@@ -37,5 +44,25 @@ class MapMachine {
   Machine machine_;
   DisplayProfile profile_;
 };
+
+inline void DrawMapOn(benchmark::State& state, int adapter) {
+  MapMachine pc(adapter);
+  for (auto _ : state) {
+    DrawMap(pc.graphics());
+    benchmark::DoNotOptimize(std::as_const(pc.video()).pixels().data());
+    benchmark::ClobberMemory();
+  }
+}
+
+// Every byte of the framebuffer written once: the least any picture costs.
+inline void MemsetFramebuffer(benchmark::State& state, int adapter) {
+  MapMachine pc(adapter);
+  std::vector<std::uint8_t>& pixels = pc.video().pixels();
+  int value = 0;
+  for (auto _ : state) {
+    std::memset(pixels.data(), ++value & 15, pixels.size());
+    benchmark::ClobberMemory();
+  }
+}
 
 }  // namespace korvalinde::bench
