@@ -153,5 +153,24 @@ TEST(RegionFill, PaintsExactlyThePixelsOfAPlainFourConnectedFill) {
   }
 }
 
+// Every fill after a Forget finds its region anew under a fresh mark. The left
+// room is filled first and then only once the marks have run through all their
+// values and begun again, when its old marks could pass for the new fill's.
+TEST(RegionFill, FindsRegionsWholeAfterItsMarksHaveRunThroughAllTheirValues) {
+  PaddedSurface ours(9, 3, 9);
+  for (int y = 0; y < 3; ++y) ours.At(4, y) = 1;  // a wall between two rooms
+  PaddedSurface plain = ours;
+  plain.surface.pixels = plain.memory.data();
+  RegionFill fill;
+  for (int k = 0; k <= 65536; ++k) {
+    fill.Forget();
+    const int x = k % 65535 == 0 ? 0 : 8;
+    const auto value = static_cast<std::uint8_t>(x == 0 ? 2 + k / 65535 : 4 + k % 3);
+    fill.Fill(ours.surface, ours.Whole(), x, k % 3, 1, kSolid, value);
+    ReferenceFill(plain, plain.Whole(), x, k % 3, 1, kSolid, value);
+    ASSERT_EQ(ours.memory, plain.memory) << "fill " << k << ":\n" << ours.Picture();
+  }
+}
+
 }  // namespace
 }  // namespace korvalinde
