@@ -24,15 +24,6 @@ bool IsName(std::string_view name) {
   return !name.empty() && std::all_of(name.begin(), name.end(), IsNameChar);
 }
 
-bool IsMarker(std::string_view name, std::string_view marker) {
-  if (name.size() != marker.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const char c = (name[i] >= 'a' && name[i] <= 'z') ? static_cast<char>(name[i] - 'a' + 'A') : name[i];
-    if (c != marker[i]) return false;
-  }
-  return true;
-}
-
 // Digits only, at least one.
 bool ParseLength(std::string_view text, std::uint64_t& length) {
   if (text.empty()) return false;
@@ -114,11 +105,11 @@ void AdiReader::EndTag() {
   const std::string_view name = tag.substr(0, colon);
   if (!IsName(name)) return;  // a '<' in text, not a tag
 
-  if (IsMarker(name, "EOH")) {
+  if (SameNameIgnoringCase(name, "EOH")) {
     EndHeader();
     return;
   }
-  if (IsMarker(name, "EOR")) {
+  if (SameNameIgnoringCase(name, "EOR")) {
     EndRecord();
     return;
   }

@@ -11,15 +11,6 @@ namespace {
 // Expat is fed no more than this at a time.
 constexpr std::size_t kSliceBytes = 64 * 1024;
 
-bool SameName(std::string_view name, std::string_view upper) {
-  if (name.size() != upper.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const char c = (name[i] >= 'a' && name[i] <= 'z') ? static_cast<char>(name[i] - 'a' + 'A') : name[i];
-    if (c != upper[i]) return false;
-  }
-  return true;
-}
-
 // Depths of the elements: 1 <ADX>, 2 <RECORDS>, 3 <RECORD>, 4 a field.
 constexpr int kRootDepth = 1;
 constexpr int kSectionDepth = 2;
@@ -98,16 +89,16 @@ void AdxReader::FeedSlice(std::string_view slice, bool last) {
 void AdxReader::StartElement(std::string_view name) {
   ++depth_;
   if (depth_ == kRootDepth) {
-    if (!SameName(name, "ADX")) {
+    if (!SameNameIgnoringCase(name, "ADX")) {
       failure_ = "its root element is <" + std::string(name.substr(0, 40)) + ">, not <ADX>";
       Stop({});
       return;
     }
     sawRoot_ = true;
   } else if (depth_ == kSectionDepth) {
-    inRecords_ = SameName(name, "RECORDS");
+    inRecords_ = SameNameIgnoringCase(name, "RECORDS");
   } else if (depth_ == kRecordDepth && inRecords_) {
-    inRecord_ = SameName(name, "RECORD");
+    inRecord_ = SameNameIgnoringCase(name, "RECORD");
     pending_ = LogRecord{};
   } else if (depth_ == kFieldDepth && inRecord_) {
     collector_.Start(LogFieldNamed(name), std::string(name.substr(0, 40)));

@@ -16,8 +16,6 @@ constexpr std::string_view kSquareCompletion = "LL";
 // What a problem quotes of a value.
 constexpr std::size_t kQuotedBytes = 16;
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view Trimmed(std::string_view text) {
@@ -36,8 +34,8 @@ std::string Quoted(std::string_view value) {
 // digits 0-9, in pairs.
 bool IsLocatorChar(char c, std::size_t position) {
   switch (position / 2) {
-    case 0: return Upper(c) >= 'A' && Upper(c) <= 'R';
-    case 2: return Upper(c) >= 'A' && Upper(c) <= 'X';
+    case 0: return AsciiUpper(c) >= 'A' && AsciiUpper(c) <= 'R';
+    case 2: return AsciiUpper(c) >= 'A' && AsciiUpper(c) <= 'X';
     default: return c >= '0' && c <= '9';
   }
 }
@@ -116,7 +114,7 @@ GridReading ReadGridsquare(std::string_view value, std::string_view fieldName) {
     reading.problem = std::string(fieldName) + " " + Quoted(grid) + " is a field only, too coarse";
     return reading;
   }
-  for (const char c : grid.substr(0, 6)) reading.locator.push_back(Upper(c));
+  for (const char c : grid.substr(0, 6)) reading.locator.push_back(AsciiUpper(c));
   if (reading.locator.size() == 4) reading.locator += kSquareCompletion;
   return reading;
 }
@@ -124,7 +122,7 @@ GridReading ReadGridsquare(std::string_view value, std::string_view fieldName) {
 std::optional<double> ReadAdifLocation(std::string_view text, char positive, char negative, double limit) {
   text = Trimmed(text);
   if (text.empty()) return std::nullopt;
-  const char hemisphere = Upper(text.front());
+  const char hemisphere = AsciiUpper(text.front());
   if (hemisphere != positive && hemisphere != negative) return std::nullopt;
   text.remove_prefix(1);
   double degrees = 0;

@@ -16,12 +16,10 @@ constexpr std::string_view kAdxElement = "<ADX";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // Whether `head` begins with `prefix` in any case, as far as `head` goes.
 bool MayStartWith(std::string_view head, std::string_view prefix) {
   for (std::size_t i = 0; i < head.size() && i < prefix.size(); ++i) {
-    if (Upper(head[i]) != Upper(prefix[i])) return false;
+    if (AsciiUpper(head[i]) != AsciiUpper(prefix[i])) return false;
   }
   return true;
 }

@@ -23,9 +23,11 @@ constexpr std::array<NamedField, 9> kKeptFields = {{
     {"MY_LON", LogField::kMyLon},
 }};
 
+}  // namespace
+
 char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool SameIgnoringCase(std::string_view name, std::string_view upper) {
+bool SameNameIgnoringCase(std::string_view name, std::string_view upper) {
   if (name.size() != upper.size()) return false;
   for (std::size_t i = 0; i < name.size(); ++i) {
     if (AsciiUpper(name[i]) != upper[i]) return false;
@@ -33,11 +35,9 @@ bool SameIgnoringCase(std::string_view name, std::string_view upper) {
   return true;
 }
 
-}  // namespace
-
 LogField LogFieldNamed(std::string_view name) {
   for (const NamedField& kept : kKeptFields) {
-    if (SameIgnoringCase(name, kept.name)) return kept.field;
+    if (SameNameIgnoringCase(name, kept.name)) return kept.field;
   }
   return LogField::kNone;
 }

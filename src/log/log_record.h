@@ -30,6 +30,12 @@ enum class LogField { kNone, kCall, kQsoDate, kTimeOn, kBand, kMode, kGridsquare
 // A field's data is kept up to this many bytes; a longer value marks the record.
 inline constexpr std::size_t kMaxFieldBytes = 64;
 
+// Only a-z become A-Z: ADIF names and locators are ASCII.
+char AsciiUpper(char c);
+
+// Whether `name` is `upper` in any case.
+bool SameNameIgnoringCase(std::string_view name, std::string_view upper);
+
 // The kept field that `name` names, in any case; kNone for the others.
 LogField LogFieldNamed(std::string_view name);
 
