@@ -71,11 +71,15 @@ TEST(LogCommandTest, BothFormsOfTheSampleGiveTheSameTableInEveryFormat) {
 
 // Every contact on the map typed into the program in the log's order: the result
 // texts it draws are the table's, and its screen at the last question is the picture.
-TEST(LogCommandTest, TableAndPictureAreWhatTheProgramShowsForTheSameLocators) {
+class LogAgainstTheProgram : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(LogAgainstTheProgram, TableAndPictureAreWhatTheProgramShowsForTheSameLocators) {
+  const std::string adapter = GetParam();
   const ScratchDirectory dir("log");
   dir.Write("STATION.DAT", kSampleStation);
-  const LogRun log =
-      RunLog({kSampleAdi.string(), "--station", "STATION.DAT", "--format", "json", "--png", "map.png"}, dir);
+  const LogRun log = RunLog({kSampleAdi.string(), "--station", "STATION.DAT", "--adapter", adapter, "--format",
+                             "json", "--png", "map.png"},
+                            dir);
   ASSERT_EQ(log.status, 0) << log.err;
   const nlohmann::json table = nlohmann::json::parse(log.out);
 
@@ -87,14 +91,17 @@ TEST(LogCommandTest, TableAndPictureAreWhatTheProgramShowsForTheSameLocators) {
     keys += (keys.empty() ? "" : "J") + contact["locator"].get<std::string>() + "<Enter>";
   }
   ASSERT_GT(onMap.size(), 30u);
-  const ReplayRun replay = RunReplay({.keys = keys + "N", .screens = true});
+  const ReplayRun replay = RunReplay({.adapter = adapter, .keys = keys + "N", .screens = true});
   ASSERT_EQ(replay.status, 124) << replay.stderrText;
 
-  // The locator entry's three texts stand at one column, the path display's two at another.
+  // The locator entry's three texts stand at the column where the first accepted
+  // locator is written whole, the path display's two at another.
+  const std::optional<nlohmann::json> firstLocator = replay.Text(onMap[0]["locator"]);
+  ASSERT_TRUE(firstLocator);
   std::vector<std::string> results, distances, bearings;
   for (const nlohmann::json& event : replay.Events("text")) {
     const std::string s = event["s"];
-    if (event["x"] == 548) results.push_back(s);
+    if (event["x"] == (*firstLocator)["x"]) results.push_back(s);
     if (EndsWith(s, " km")) distances.push_back(NumberBefore(s, " km"));
     if (EndsWith(s, " Grad")) bearings.push_back(NumberBefore(s, " Grad"));
   }
@@ -136,6 +143,9 @@ TEST(LogCommandTest, TableAndPictureAreWhatTheProgramShowsForTheSameLocators) {
   EXPECT_GT(questionPixels, 0);
   EXPECT_EQ(differing, 0);
 }
+
+// The three kinds of layout: 640 x 350, 720 x 348 and 640 x 200.
+INSTANTIATE_TEST_SUITE_P(Adapters, LogAgainstTheProgram, ::testing::Values("vga", "herc", "cga"));
 
 TEST(LogCommandTest, TakesTheOwnStationFromTheOptionTheLogOrTheCurrentDirectory) {
   const ScratchDirectory dir("log");
