@@ -148,22 +148,25 @@ void WriteJson(std::ostream& out, const HomeStation& home, const std::vector<Log
       {"longitude_w", JsonNumber(Trim(NumberText(360 - home.position.longitude, 6, 2)))},
       {"latitude_n", JsonNumber(Trim(NumberText(home.position.latitude, 6, 2)))}};
   out << "{\"station\":" << JsonText(station) << ",\n\"contacts\":[";
+  // One object, its members given new values row by row: building a fresh one for
+  // every row took most of the time.
+  nlohmann::json row = nlohmann::json::object();
   bool first = true;
   for (const LogContact& contact : contacts) {
     const ContactFigures figures = FiguresOf(contact);
-    const nlohmann::json row = {{"record", contact.number},
-                                {"call", contact.call},
-                                {"date", contact.qsoDate},
-                                {"time", contact.timeOn},
-                                {"band", contact.band},
-                                {"mode", contact.mode},
-                                {"locator", LocatorColumn(contact)},
-                                {"longitude_w", JsonNumber(figures.longitudeW)},
-                                {"latitude_n", JsonNumber(figures.latitudeN)},
-                                {"distance_km", JsonNumber(figures.distanceKm)},
-                                {"bearing_deg", JsonNumber(figures.bearingDeg)},
-                                {"on_map", contact.onMap},
-                                {"note", contact.note}};
+    row["record"] = contact.number;
+    row["call"] = contact.call;
+    row["date"] = contact.qsoDate;
+    row["time"] = contact.timeOn;
+    row["band"] = contact.band;
+    row["mode"] = contact.mode;
+    row["locator"] = LocatorColumn(contact);
+    row["longitude_w"] = JsonNumber(figures.longitudeW);
+    row["latitude_n"] = JsonNumber(figures.latitudeN);
+    row["distance_km"] = JsonNumber(figures.distanceKm);
+    row["bearing_deg"] = JsonNumber(figures.bearingDeg);
+    row["on_map"] = contact.onMap;
+    row["note"] = contact.note;
     out << (first ? "\n" : ",\n") << JsonText(row);
     first = false;
   }
