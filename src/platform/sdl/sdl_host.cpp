@@ -95,8 +95,10 @@ struct SdlHost::Devices {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     int widthPx = 0, heightPx = 0;
     InitialWindowSize(widthPx, heightPx);
+    // Hidden until the renderer is there: an OpenGL renderer makes SDL destroy the
+    // window and create it anew, and the first one would flash up for nothing.
     window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, widthPx, heightPx,
-                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (window == nullptr) {
       error = OneLine(SDL_GetError());
       return false;
@@ -107,6 +109,7 @@ struct SdlHost::Devices {
       error = OneLine(SDL_GetError());
       return false;
     }
+    SDL_ShowWindow(window);
     return true;
   }
 
