@@ -18,10 +18,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/font8x8.h"
 #include "support/child_process.h"
 #include "support/sample_station.h"
 #include "support/scratch_directory.h"
+#include "support/text_pixels.h"
 #include "window/x_window.h"
 
 namespace korvalinde::testing {
@@ -242,20 +242,9 @@ std::string CheckContactPicture(const Screenshot& shot) {
              << "; ";
     }
   }
-  const std::string locator = "JO40AA";
-  const int textX = 548, textY = 111;
-  for (std::size_t i = 0; i < locator.size(); ++i) {
-    const Glyph8x8& glyph = GlyphFor(static_cast<std::uint8_t>(locator[i]));
-    for (int row = 0; row < 8; ++row) {
-      for (int column = 0; column < 8; ++column) {
-        const bool set = (glyph[static_cast<std::size_t>(row)] >> (7 - column)) & 1;
-        const int x = textX + 8 * static_cast<int>(i) + column, y = textY + row;
-        if (!ShowsNear(shot, x, y, set ? kWhite : kBlack)) {
-          faults << "\"" << locator << "\" differs at screen (" << x << "," << y << "); ";
-        }
-      }
-    }
-  }
+  faults << FindTextMismatch("JO40AA", 548, 111, [&](int x, int y, bool set) {
+    return ShowsNear(shot, x, y, set ? kWhite : kBlack);
+  });
   return faults.str();
 }
 
@@ -409,9 +398,10 @@ int MessageAreaPixels(const Screenshot& shot, const Box& picture) {
 }
 
 // The window closed while "Nicht auf dieser Karte" stands for its 2000 ms. Were
-// the close left for the next key wait, the program would live on until the
-// message ends, at least 1.9 s after it was seen; taken in the pause, it ends in
-// a fraction of that.
+// the close left for the next key wait, the program would take the message away
+// and show the empty field again before it ended; taken in the pause, it ends with
+// the message still on the screen. The order is what counts, not how fast the
+// machine gets there.
 TEST_F(RealWindow, ClosingTheWindowDuringTheOffMapMessageEndsAtOnceWithStatus255) {
   dir_.Write("STATION.DAT", kSampleStation);
   ASSERT_NO_FATAL_FAILURE(StartProgram());
@@ -428,14 +418,19 @@ TEST_F(RealWindow, ClosingTheWindowDuringTheOffMapMessageEndsAtOnceWithStatus255
   while (MessageAreaPixels(Grab(), picture) <= before + 20 && Clock::now() < deadline) {
     std::this_thread::sleep_for(milliseconds(10));
   }
-  const auto seen = Clock::now();
-  ASSERT_LT(seen, deadline) << "the message never showed; " << Report();
+  ASSERT_LT(Clock::now(), deadline) << "the message never showed; " << Report();
   ASSERT_TRUE(RequestClose(server_->display(), std::stoul(windowId_)));
-  const std::optional<int> status = WaitForEnd();
-  const auto took = std::chrono::duration_cast<milliseconds>(Clock::now() - seen);
+  const auto endDeadline = Clock::now() + milliseconds(10000);
+  bool messageWent = false;
+  while (!program_->Ended() && Clock::now() < endDeadline) {
+    const Screenshot shot = Grab();  // empty once the window is gone
+    if (shot.width > 0 && !program_->Ended() && MessageAreaPixels(shot, picture) <= before + 20) messageWent = true;
+    std::this_thread::sleep_for(milliseconds(10));
+  }
+  const std::optional<int> status = program_->Ended();
   ASSERT_TRUE(status.has_value()) << "still running after the window was closed; " << Report();
   EXPECT_EQ(*status, 255) << Report();
-  EXPECT_LT(took.count(), 1500) << "the close waited for the message to end";
+  EXPECT_FALSE(messageWent) << "the close waited for the message to end";
 }
 
 TEST(NoDisplay, SaysWhyOnOneLineAndEndsWithStatusOne) {
