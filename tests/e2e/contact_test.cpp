@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "e2e/replay_run.h"
-#include "platform/font8x8.h"
 #include "support/png_reader.h"
+#include "support/text_pixels.h"
 
 namespace korvalinde::testing {
 namespace {
@@ -36,19 +36,7 @@ std::size_t IndexOf(const ReplayRun& run, const std::string& text, std::size_t f
 
 // Empty when `text` stands at (x, y) in `color` on black, else the first wrong pixel.
 std::string CompareText(const PngImage& screen, int x, int y, const std::string& text, unsigned color) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const Glyph8x8& glyph = GlyphFor(static_cast<std::uint8_t>(text[i]));
-    for (int row = 0; row < 8; ++row) {
-      for (int col = 0; col < 8; ++col) {
-        const bool set = (glyph[static_cast<std::size_t>(row)] >> (7 - col)) & 1;
-        const int px = x + 8 * static_cast<int>(i) + col, py = y + row;
-        if (screen.At(px, py) != (set ? color : 0u)) {
-          return "\"" + text + "\" differs at (" + std::to_string(px) + "," + std::to_string(py) + ")";
-        }
-      }
-    }
-  }
-  return {};
+  return testing::CompareText([&](int px, int py) { return screen.At(px, py); }, x, y, text, color);
 }
 
 json TextAt(int x, int y, const std::string& s) { return {{"x", x}, {"y", y}, {"s", s}}; }

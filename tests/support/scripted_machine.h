@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "common/records.h"
-#include "platform/font8x8.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/program_exit.h"
 #include "support/recording_sink.h"
+#include "support/text_pixels.h"
 
 namespace korvalinde::testing {
 
@@ -106,30 +106,6 @@ class ScriptedMachine {
   RecordingSink sink_;
   Machine machine_;
 };
-
-// The pixel values that `text` drawn at screen (x, y) in `color` shows on an
-// otherwise black background; empty when they match, else the first difference.
-template <typename PixelAt>
-std::string CompareText(PixelAt pixelAt, int x, int y, std::string_view text, int color) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const Glyph8x8& glyph = GlyphFor(static_cast<std::uint8_t>(text[i]));
-    for (int row = 0; row < 8; ++row) {
-      for (int col = 0; col < 8; ++col) {
-        const bool set = (glyph[static_cast<std::size_t>(row)] >> (7 - col)) & 1;
-        const int px = x + 8 * static_cast<int>(i) + col;
-        const int py = y + row;
-        const int expected = set ? color : 0;
-        const int actual = pixelAt(px, py);
-        if (actual != expected) {
-          return "character " + std::to_string(i) + " of \"" + std::string(text) + "\": pixel (" +
-                 std::to_string(px) + "," + std::to_string(py) + ") is " + std::to_string(actual) +
-                 ", expected " + std::to_string(expected);
-        }
-      }
-    }
-  }
-  return {};
-}
 
 inline std::string CompareText(const Graphics& graphics, int x, int y, std::string_view text, int color) {
   return CompareText([&](int px, int py) { return graphics.GetPixel(px, py); }, x, y, text, color);
