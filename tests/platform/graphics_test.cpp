@@ -6,6 +6,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/console.h"
@@ -372,6 +373,80 @@ TEST(Fills, AFillAfterOtherChangesFindsItsRegionAnew) {
     openTheBox(device);
     g.FloodFill(15, 15, 15);
     EXPECT_EQ(g.GetPixel(30, 30), 2) << name;
+  }
+}
+
+// A plain 4-connected fill of the screen pixels in `pixels` (width 640): the region
+// around (seedX, seedY) inside `clip` of pixels other than `border`, found on the
+// picture before the fill, then painted from the 8x8 tile anchored at the screen's
+// corner (true: the fill value, false: 0).
+void PlainFill(std::vector<std::uint8_t>& pixels, PixelRect clip, int seedX, int seedY, std::uint8_t border,
+               const std::vector<std::vector<bool>>& tile, std::uint8_t value) {
+  auto inside = [&](int x, int y) { return x >= clip.x1 && x <= clip.x2 && y >= clip.y1 && y <= clip.y2; };
+  std::vector<bool> inRegion(pixels.size());
+  std::vector<std::pair<int, int>> queue;
+  auto reach = [&](int x, int y) {
+    const std::size_t i = static_cast<std::size_t>(y * 640 + x);
+    if (!inside(x, y) || inRegion[i] || pixels[i] == border) return;
+    inRegion[i] = true;
+    queue.emplace_back(x, y);
+  };
+  reach(seedX, seedY);
+  for (std::size_t next = 0; next < queue.size(); ++next) {
+    const auto [x, y] = queue[next];
+    reach(x - 1, y);
+    reach(x + 1, y);
+    reach(x, y - 1);
+    reach(x, y + 1);
+  }
+  for (const auto& [x, y] : queue) pixels[static_cast<std::size_t>(y * 640 + x)] = tile[y % 8][x % 8] ? value : 0;
+}
+
+// Every fill pattern on random pictures in random clipping viewports, on a
+// sixteen-colour and a two-colour mode (where the dots can be the border colour),
+// with runs of fills one after the other: each fill must paint the pixels of a
+// plain fill, the pattern as the device paints it over a whole empty screen.
+TEST(Fills, EveryPatternPaintsThePixelsOfAPlainFourConnectedFill) {
+  std::mt19937 random(1990);
+  auto number = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  for (const auto& [adapter, mode] : {std::pair{VGA, int{VGAMed}}, std::pair{CGA, int{CGAHi}}}) {
+    Device device(adapter);
+    Graphics& g = device.Open(mode).graphics;
+    const int maxColor = g.GetMaxColor();
+    for (int pattern = EMPTY_FILL; pattern <= USER_FILL; ++pattern) {
+      g.SetViewPort(0, 0, 639, g.GetMaxY(), true);
+      g.ClearViewPort();
+      g.SetFillStyle(pattern, maxColor);
+      g.FloodFill(0, 0, maxColor);
+      std::vector<std::vector<bool>> tile(8, std::vector<bool>(8));
+      for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) tile[y][x] = g.GetPixel(x, y) != 0;
+      }
+      for (int round = 0; round < 30; ++round) {
+        const int left = number(0, 600), top = number(0, 160);
+        const PixelRect clip = {left, top, left + number(0, 38), top + number(0, 38)};
+        std::vector<std::uint8_t>& screen = device.video.pixels();
+        for (int y = clip.y1; y <= clip.y2; ++y) {
+          for (int x = clip.x1; x <= clip.x2; ++x) {
+            screen[static_cast<std::size_t>(y * 640 + x)] = static_cast<std::uint8_t>(number(0, 2) == 0 ? maxColor : number(0, maxColor));
+          }
+        }
+        g.SetViewPort(clip.x1, clip.y1, clip.x2, clip.y2, true);
+        std::vector<std::uint8_t> plain = screen;
+        for (int k = number(1, 4); k > 0; --k) {
+          const int border = number(0, 3) == 0 ? number(0, maxColor) : maxColor;
+          const int colour = number(0, maxColor);
+          const int x = number(-2, 40), y = number(-2, 40);
+          SCOPED_TRACE(::testing::Message() << "pattern " << pattern << " round " << round << " fill at " << x
+                                            << "," << y << " border " << border << " colour " << colour);
+          g.SetFillStyle(pattern, colour);
+          g.FloodFill(x, y, border);
+          PlainFill(plain, clip, clip.x1 + x, clip.y1 + y, static_cast<std::uint8_t>(border),
+                    tile, static_cast<std::uint8_t>(colour));
+          ASSERT_TRUE(std::as_const(device.video).pixels() == plain) << "adapter " << adapter;
+        }
+      }
+    }
   }
 }
 
