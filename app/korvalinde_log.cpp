@@ -26,6 +26,8 @@
 #include "log/log_map.h"
 #include "log/log_reader.h"
 #include "log/log_table.h"
+#include "map/adapter_table.h"
+#include "platform/adapter_names.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless_host.h"
 #include "platform/headless/png_writer.h"
@@ -44,11 +46,14 @@ constexpr int kOutputStatus = 74;  // the table or the picture cannot be written
 constexpr std::size_t kChunkBytes = 64 * 1024;
 constexpr std::string_view kStationFileName = "STATION.DAT";
 
-// The adapters with a layout of their own.
-const std::map<std::string, int> kAdapters = {
-    {"cga", CGA},         {"mcga", MCGA},         {"ega", EGA},       {"ega64", EGA64}, {"egamono", EGAMono},
-    {"herc", HercMono},   {"att400", ATT400},     {"vga", VGA},       {"pc3270", PC3270},
-};
+// The adapters the map can be drawn on: those with a layout of their own.
+std::vector<std::string> MapAdapterNames() {
+  std::vector<std::string> names;
+  for (const AdapterName& entry : AdapterNames()) {
+    if (FindAdapterRow(entry.adapter) != nullptr) names.emplace_back(entry.name);
+  }
+  return names;
+}
 
 const std::map<std::string, TableFormat> kFormats = {
     {"text", TableFormat::kText}, {"csv", TableFormat::kCsv}, {"json", TableFormat::kJson}};
@@ -232,7 +237,7 @@ void WriteMapPicture(const Options& options, const HomeStation& home, const std:
   hostOptions.standardOutput = nullptr;
   HeadlessHost host(hostOptions);
   MachineConfig config;
-  config.adapter = kAdapters.at(options.adapter);
+  config.adapter = AdapterByName(options.adapter).value_or(VGA);
   Machine machine(host, config);
   try {
     DrawLogMap(machine, home, contacts);
@@ -274,7 +279,7 @@ int main(int argc, char** argv) {
   app.add_option("LOG", options.log, "the ADIF log, .adi or .adx")->required();
   app.add_option("--station", options.station, "STATION.DAT to take the own station from");
   app.add_option("--adapter", options.adapter, "graphics adapter of the emulated PC")
-      ->check(CLI::IsMember(NamesOf(kAdapters)));
+      ->check(CLI::IsMember(MapAdapterNames()));
   app.add_option("--png", options.png, "write the map with every path as this PNG");
   app.add_option("--table", options.table, "write the table here, - for standard output (the default)");
   app.add_option("--format", options.format, "the table as text, csv or json")
