@@ -28,6 +28,7 @@
 #include "log/log_table.h"
 #include "map/adapter_table.h"
 #include "platform/adapter_names.h"
+#include "platform/disk.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless_host.h"
 #include "platform/headless/png_writer.h"
@@ -143,52 +144,42 @@ ReadLog ReadLogFile(const std::string& path) {
   return log;
 }
 
-HomeStation ReadStation(const std::string& path, FileIdentity& identity) {
-  InputFile file(path, "the station file");
-  StationReader reader;
-  file.ReadAll([&](std::string_view bytes) { return reader.Feed(bytes); });
-  identity = file.identity();
-  return reader.Finish();
-}
-
-// As the program looks for it: the exact name first, else the first name in byte
-// order that matches it in another case.
-std::string StationFileInCurrentDirectory() {
-  std::error_code error;
-  if (std::filesystem::exists(kStationFileName, error)) return std::string(kStationFileName);
-  std::optional<std::string> found;
-  for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
-    const std::string name = entry.path().filename().string();
-    const bool same = name.size() == kStationFileName.size() &&
-                      std::equal(name.begin(), name.end(), kStationFileName.begin(), [](char a, char b) {
-                        return std::toupper(static_cast<unsigned char>(a)) == b;
-                      });
-    if (same && (!found || name < *found)) found = name;
-  }
-  return found.value_or(std::string(kStationFileName));
-}
-
-// --station, else the log's own MY_ fields, else STATION.DAT here.
-HomeStation OwnStation(const Options& options, const ReadLog& log, std::optional<FileIdentity>& identity) {
-  FileIdentity stationIdentity;
-  if (!options.station.empty()) {
-    const HomeStation home = ReadStation(options.station, stationIdentity);
-    identity = stationIdentity;
-    return home;
-  }
-  if (!log.station.problem().empty()) {
-    throw Failure{kInputStatus, options.log + ": " + log.station.problem() + "; name the own station with --station"};
-  }
-  if (log.station.station()) return *log.station.station();
-  const HomeStation home = ReadStation(StationFileInCurrentDirectory(), stationIdentity);
-  identity = stationIdentity;
-  return home;
-}
-
 std::optional<FileIdentity> IdentityOfPath(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return std::nullopt;
   return FileIdentity{info.st_dev, info.st_ino};
+}
+
+// Through the emulated PC's disk, as the program reads it: only a regular file, and
+// where none has exactly the name, the first whose name matches it in another case.
+HomeStation ReadStation(const std::filesystem::path& path, std::optional<FileIdentity>& identity) {
+  Disk disk(path.parent_path().string());
+  int handle = 0;
+  std::string hostName;
+  const auto fail = [&](const DiskResult& result) {
+    throw Failure{kInputStatus, "cannot read the station file " + path.string() + ": " + result.reason};
+  };
+  if (const DiskResult opened = disk.Open(path.filename().string(), handle, hostName); !opened.ok()) fail(opened);
+  StationReader reader;
+  std::array<char, kChunkBytes> buffer{};
+  for (;;) {
+    std::size_t count = 0;
+    if (const DiskResult read = disk.Read(handle, buffer, count); !read.ok()) fail(read);
+    if (count == 0 || !reader.Feed(std::string_view(buffer.data(), count))) break;
+  }
+  if (const DiskResult closed = disk.Close(handle); !closed.ok()) fail(closed);
+  identity = IdentityOfPath((path.parent_path() / hostName).string());
+  return reader.Finish();
+}
+
+// --station, else the log's own MY_ fields, else STATION.DAT here.
+HomeStation OwnStation(const Options& options, const ReadLog& log, std::optional<FileIdentity>& identity) {
+  if (!options.station.empty()) return ReadStation(options.station, identity);
+  if (!log.station.problem().empty()) {
+    throw Failure{kInputStatus, options.log + ": " + log.station.problem() + "; name the own station with --station"};
+  }
+  if (log.station.station()) return *log.station.station();
+  return ReadStation(std::string(kStationFileName), identity);
 }
 
 std::optional<FileIdentity> IdentityOfStandardOutput() {

@@ -170,12 +170,16 @@ TEST(LogCommandTest, FailsWithOneLineAndStatusTwoOnWhatItCannotRead) {
   dir.Write("split.adi", "<CALL:1>A<GRIDSQUARE:6>IO94WM<MY_GRIDSQUARE:6>JO40AA<EOR>"
                                "<CALL:1>B<GRIDSQUARE:6>IO94WM<MY_GRIDSQUARE:6>JO41AA<EOR>");
   fs::create_directory(dir / "folder");
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"notes.txt"}, "korvalinde-log: notes.txt is not an ADIF log: it holds no ADIF field, <EOH> or <EOR>\n"},
       {{"missing.adi"}, "korvalinde-log: cannot read the log missing.adi: No such file or directory\n"},
       {{"folder"}, "korvalinde-log: cannot read the log folder: Is a directory\n"},
       {{"plain.adi"}, "korvalinde-log: cannot read the station file STATION.DAT: No such file or directory\n"},
       {{"plain.adi", "--station", "folder"}, "korvalinde-log: cannot read the station file folder: Is a directory\n"},
+      // The station file is read as the program reads it: no waiting on a FIFO.
+      {{"plain.adi", "--station", "pipe"},
+       "korvalinde-log: cannot read the station file pipe: Not a regular file but a FIFO\n"},
       {{"split.adi"},
        "korvalinde-log: split.adi: records 1 and 2 disagree on the own station (MY_GRIDSQUARE JO40AA; "
        "MY_GRIDSQUARE JO41AA); name the own station with --station\n"},
