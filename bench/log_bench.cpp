@@ -107,7 +107,7 @@ void BM_ReadComputeAndTable(benchmark::State& state) {
     heapForTable = peakBytes - heapBefore;
   }
   state.counters["contacts"] = static_cast<double>(state.range(0));
-  state.counters["tableBytes"] = static_cast<double>(tableBytes);
+  state.counters["table_bytes"] = static_cast<double>(tableBytes);
   state.counters["peak_heap_bytes_per_contact"] =
       static_cast<double>(heapForTable) / static_cast<double>(state.range(0));
 }
