@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build folder and checks it as installed: unpacked
-# into a scratch root, the installed replay tool runs a contact; lintian finds no
-# error; the desktop entry is valid. Then `cmake --install` into a prefix with a blank
+# into a scratch root, the installed replay tool runs a contact and the installed
+# korvalinde-log tables the sample log; lintian finds no error; the desktop entry is
+# valid. Then `cmake --install` into a prefix with a blank
 # and a quote in its path, whose menu launcher must start the installed program.
 #   scripts/check-package.sh [BUILD_DIR]    (default build/default)
 set -euo pipefail
@@ -30,6 +31,11 @@ status=0
   > stdout.txt) || status=$?
 if [ "$status" -ne 0 ] || ! grep -q '"s":"  288 km"' "$scratch/run/run.jsonl"; then
   echo "check-package: the installed korvalinde-replay ended with status $status" >&2
+  exit 1
+fi
+if ! "$scratch/root/usr/bin/korvalinde-log" "$scratch/root/usr/share/doc/korvalinde/examples/sample-log.adi" |
+     grep -q '^38 of 43 contacts on the map$'; then
+  echo "check-package: the installed korvalinde-log did not table the installed sample log" >&2
   exit 1
 fi
 
