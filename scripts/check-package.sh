@@ -2,8 +2,8 @@
 # Builds the Debian package from a build folder and checks it as installed: unpacked
 # into a scratch root, the installed replay tool runs a contact and the installed
 # korvalinde-log tables the sample log; lintian finds no error; the desktop entry is
-# valid. Then `cmake --install` into a prefix with a blank
-# and a quote in its path, whose menu launcher must start the installed program.
+# valid. Then `cmake --install` into a prefix with a blank and a quote in its path,
+# whose menu launcher must start the installed program.
 #   scripts/check-package.sh [BUILD_DIR]    (default build/default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
