@@ -193,7 +193,9 @@ void RefuseOutputsOverInputs(const Options& options, const FileIdentity& log,
                              const std::optional<FileIdentity>& station) {
   const auto check = [&](std::string_view option, const std::optional<FileIdentity>& output) {
     if (!output) return;
-    if (*output == log) throw Failure{kUsageStatus, std::string(option) + " names the log " + options.log + "; it is only read"};
+    if (*output == log) {
+      throw Failure{kUsageStatus, std::string(option) + " names the log " + options.log + "; it is only read"};
+    }
     if (station && *output == *station) {
       throw Failure{kUsageStatus, std::string(option) + " names the station file; it is only read"};
     }

@@ -25,7 +25,8 @@ struct AdxCallbacks {
     AdxReader& reader = *static_cast<AdxReader*>(data);
     const XML_Index start = XML_GetCurrentByteIndex(reader.parser_);
     if (start >= 0) {
-      reader.reported_ = static_cast<std::uint64_t>(start) + static_cast<std::uint64_t>(XML_GetCurrentByteCount(reader.parser_));
+      const int count = XML_GetCurrentByteCount(reader.parser_);
+      reader.reported_ = static_cast<std::uint64_t>(start) + static_cast<std::uint64_t>(count);
     }
     return reader;
   }
@@ -62,7 +63,8 @@ AdxReader::~AdxReader() { XML_ParserFree(parser_); }
 void AdxReader::Feed(std::string_view bytes) {
   while (!bytes.empty() && !stopped_) {
     const std::uint64_t room = kMaxItemBytes - (fed_ - reported_);
-    const std::string_view slice = bytes.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(kSliceBytes, room)));
+    const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(kSliceBytes, room));
+    const std::string_view slice = bytes.substr(0, size);
     bytes.remove_prefix(slice.size());
     FeedSlice(slice, false);
   }

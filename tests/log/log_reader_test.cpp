@@ -170,7 +170,9 @@ using Fields = std::vector<std::pair<std::string, std::string>>;
 std::string AsAdi(const std::vector<Fields>& records) {
   std::string text = "Made for a test\n<ADIF_VER:5>3.1.4<EOH>\n";
   for (const Fields& fields : records) {
-    for (const auto& [name, value] : fields) text += "<" + name + ":" + std::to_string(value.size()) + ">" + value + " ";
+    for (const auto& [name, value] : fields) {
+      text += "<" + name + ":" + std::to_string(value.size()) + ">" + value + " ";
+    }
     text += "<EOR>\n";
   }
   return text;
@@ -187,7 +189,8 @@ std::string XmlEscaped(const std::string& value) {
 }
 
 std::string AsAdx(const std::vector<Fields>& records) {
-  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ADX>\n<HEADER><ADIF_VER>3.1.4</ADIF_VER></HEADER>\n<RECORDS>\n";
+  std::string text =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ADX>\n<HEADER><ADIF_VER>3.1.4</ADIF_VER></HEADER>\n<RECORDS>\n";
   for (const Fields& fields : records) {
     text += "<RECORD>\n";
     for (const auto& [name, value] : fields) text += "  <" + name + ">" + XmlEscaped(value) + "</" + name + ">\n";
@@ -223,7 +226,8 @@ TEST(AdxReaderTest, SkipsProgramAndUserFieldsAndMarksAFieldHoldingAnElement) {
   std::string reason;
   const std::vector<LogRecord> records = ReadLogText(
       "<ADX><RECORDS>"
-      "<RECORD><APP PROGRAMID=\"X\" FIELDNAME=\"CALL\" TYPE=\"S\">Z9</APP><USERDEF FIELDNAME=\"GRIDSQUARE\">AA00</USERDEF>"
+      "<RECORD><APP PROGRAMID=\"X\" FIELDNAME=\"CALL\" TYPE=\"S\">Z9</APP>"
+      "<USERDEF FIELDNAME=\"GRIDSQUARE\">AA00</USERDEF>"
       "<CALL>A</CALL><GRIDSQUARE>JO30LW</GRIDSQUARE></RECORD>"
       "<RECORD><CALL>B<B>x</B></CALL><GRIDSQUARE>JO30LW</GRIDSQUARE></RECORD>"
       "</RECORDS></ADX>",
@@ -269,7 +273,8 @@ TEST(AdxReaderTest, StopsAtAnItemLongerThanItsBound) {
               (std::vector<Row>{{"A", "JO30LW", ""}, {"", "", "no GRIDSQUARE"}}));
     EXPECT_EQ(RowsOf(ReadInChunks(head + justPast + "</RECORDS></ADX>", chunk, reason)),
               (std::vector<Row>{{"A", "JO30LW", ""},
-                                {"", "", "XML: an XML item longer than 1048576 bytes at line 2; the rest is not read"}}));
+                                {"", "", "XML: an XML item longer than 1048576 bytes at line 2; the rest is "
+                                         "not read"}}));
   }
 }
 
