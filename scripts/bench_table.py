@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Prints the figures of Google Benchmark JSON files as one table, and the ratios
 that the benchmarks mark by name: a benchmark "X/label" beside a benchmark "X" of
-the same program is measured against it, and the table gives X / (X/label).
+the same program is measured against it, and the table gives X / (X/label). The
+ratios compare CPU times, or real times for benchmarks that measure real time
+(their names end in "/real_time").
 
 Usage: bench_table.py FILE.json ...  (as `PROGRAM --benchmark_format=json` writes)
 """
@@ -99,20 +101,21 @@ def main(paths):
             print(f"{path}: no benchmark figures", file=sys.stderr)
             continue
         found = figures(data.get("benchmarks", []))
-        cpu_ns = {}
+        measured_ns = {}
         for name, entry in found.items():
             scale = UNIT_NS.get(entry.get("time_unit", "ns"), 1.0)
-            cpu_ns[name] = entry["cpu_time"] * scale
-            rows.append((program, name, time_text(entry["real_time"] * scale), time_text(cpu_ns[name]),
-                         counters_text(entry)))
+            real_ns = entry["real_time"] * scale
+            cpu_ns = entry["cpu_time"] * scale
+            measured_ns[name] = real_ns if name.endswith("/real_time") else cpu_ns
+            rows.append((program, name, time_text(real_ns), time_text(cpu_ns), counters_text(entry)))
         for base, other in pairs(found):
-            if cpu_ns[other] > 0:
-                ratio = cpu_ns[base] / cpu_ns[other]
+            if measured_ns[other] > 0:
+                ratio = measured_ns[base] / measured_ns[other]
                 ratio_rows.append((program, f"{base} / {other}", f"{ratio:.3g}", target_text(base, other, ratio)))
 
     print_table(("program", "benchmark", "real (median)", "cpu (median)", "counters"), rows)
     print()
-    print_table(("program", "ratio of cpu times", "ratio", ""), ratio_rows)
+    print_table(("program", "ratio of times", "ratio", ""), ratio_rows)
     return 0
 
 
