@@ -203,9 +203,12 @@ namespace {
 
 constexpr std::uint64_t kEachByte = 0x0101010101010101u;
 
+// Eight pixels as one word, the first in the lowest byte whatever the machine's
+// byte order.
 std::uint64_t Load8(const std::uint8_t* p) {
   std::uint64_t v;
   std::memcpy(&v, p, sizeof v);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
   return v;
 }
 
@@ -216,14 +219,8 @@ std::uint64_t ByteFlags(std::uint64_t v, std::uint8_t byte) {
   return (x - kEachByte) & ~x & (kEachByte << 7);
 }
 
-// Where in memory order the first flagged byte of ByteFlags lies.
-std::int64_t FirstFlagged(std::uint64_t flags) {
-  if constexpr (std::endian::native == std::endian::little) {
-    return std::countr_zero(flags) >> 3;
-  } else {
-    return std::countl_zero(flags) >> 3;
-  }
-}
+// Which of the eight pixels of a Load8 word holds the first flagged byte.
+std::int64_t FirstFlagged(std::uint64_t flags) { return std::countr_zero(flags) >> 3; }
 
 // The last pixel of the run that holds x, before the next border pixel or at x2.
 // Runs between close coasts are short: a few words are looked at before memchr.
