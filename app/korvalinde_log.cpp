@@ -92,6 +92,9 @@ class InputFile {
     struct stat info {};
     if (::fstat(fd_, &info) != 0) Fail(errno);
     if (S_ISDIR(info.st_mode)) Fail(EISDIR);
+    // A device never ends (/dev/zero) or is no log; a pipe is read to its end.
+    if (S_ISCHR(info.st_mode)) Fail("Is a character device");
+    if (S_ISBLK(info.st_mode)) Fail("Is a block device");
     identity_ = {info.st_dev, info.st_ino};
   }
   InputFile(const InputFile&) = delete;
@@ -114,8 +117,9 @@ class InputFile {
   FileIdentity identity() const { return identity_; }
 
  private:
-  [[noreturn]] void Fail(int error) const {
-    throw Failure{kInputStatus, "cannot read " + std::string(what_) + " " + path_ + ": " + ErrnoText(error)};
+  [[noreturn]] void Fail(int error) const { Fail(ErrnoText(error)); }
+  [[noreturn]] void Fail(const std::string& why) const {
+    throw Failure{kInputStatus, "cannot read " + std::string(what_) + " " + path_ + ": " + why};
   }
 
   std::string path_;

@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/replay_run.h"
@@ -175,6 +177,8 @@ TEST(LogCommandTest, FailsWithOneLineAndStatusTwoOnWhatItCannotRead) {
       {{"notes.txt"}, "korvalinde-log: notes.txt is not an ADIF log: it holds no ADIF field, <EOH> or <EOR>\n"},
       {{"missing.adi"}, "korvalinde-log: cannot read the log missing.adi: No such file or directory\n"},
       {{"folder"}, "korvalinde-log: cannot read the log folder: Is a directory\n"},
+      // A device would be read for ever.
+      {{"/dev/zero"}, "korvalinde-log: cannot read the log /dev/zero: Is a character device\n"},
       {{"plain.adi"}, "korvalinde-log: cannot read the station file STATION.DAT: No such file or directory\n"},
       {{"plain.adi", "--station", "folder"}, "korvalinde-log: cannot read the station file folder: Is a directory\n"},
       // The station file is read as the program reads it: no waiting on a FIFO.
@@ -190,6 +194,17 @@ TEST(LogCommandTest, FailsWithOneLineAndStatusTwoOnWhatItCannotRead) {
     EXPECT_EQ(run.err, message);
     EXPECT_EQ(run.out, "");
   }
+}
+
+// Devices are refused, but a log may come through a pipe.
+TEST(LogCommandTest, ReadsALogFromAPipe) {
+  const ScratchDirectory dir("log");
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  std::thread writer([&] { std::ofstream(dir / "pipe") << "<CALL:1>A<GRIDSQUARE:6>IO94WM<EOR>"; });
+  const LogRun run = RunLog({"pipe", "--station", (kExamples / "STATION.DAT").string()}, dir);
+  writer.join();
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(EndsWith(run.out, "1 of 1 contacts on the map\n")) << run.out;
 }
 
 TEST(LogCommandTest, NeverWritesIntoTheLogOrTheStationFile) {
