@@ -47,9 +47,9 @@ class HeadlessHostTest : public ::testing::Test {
   // exit status.
   int Run(const std::string& keys, const Program& program, bool withScreens = false,
           MachineConfig config = {}) {
-    keys_ = keys;
-    EXPECT_EQ(KeyScriptError(keys_), "");
-    host = std::make_unique<HeadlessHost>(HeadlessOptions{.script = keys_,
+    scriptText = keys;
+    EXPECT_EQ(KeyScriptError(scriptText), "");
+    host = std::make_unique<HeadlessHost>(HeadlessOptions{.script = scriptText,
                                                           .screensDir = withScreens ? dir : fs::path(),
                                                           .log = &log,
                                                           .standardOutput = nullptr});
@@ -74,7 +74,7 @@ class HeadlessHostTest : public ::testing::Test {
 
   ScratchDirectory scratch{"headless"};
   fs::path dir = scratch.path();
-  std::string keys_;  // the host reads the script in place
+  std::string scriptText;  // the host reads the script in place
   std::string logText;
   EventLog log{[this](std::string_view bytes, std::string&) {
     logText += bytes;

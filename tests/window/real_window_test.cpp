@@ -256,57 +256,57 @@ class RealWindow : public ::testing::Test {
       if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
     }
     ASSERT_TRUE(fs::exists(kProgram)) << kProgram;
-    server_.emplace();
-    env_ = EnvironmentWith({"DISPLAY=" + server_->display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11",
+    xServer.emplace();
+    env = EnvironmentWith({"DISPLAY=" + xServer->display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11",
                             "SDL_AUDIODRIVER=dummy", WithoutLeakCheck()});
   }
 
   void TearDown() override {
-    program_.reset();
-    server_.reset();
+    program.reset();
+    xServer.reset();
   }
 
   // Starts the program and waits until its window is on the screen with the focus.
   void StartProgram() {
-    program_.emplace(std::vector<std::string>{kProgram.string()}, ProgramOptions(env_, dir_.path()));
+    program.emplace(std::vector<std::string>{kProgram.string()}, ProgramOptions(env, dir.path()));
     const auto deadline = Clock::now() + milliseconds(15000);
-    while (windowId_.empty() && Clock::now() < deadline && !program_->Ended()) {
-      const ToolRun search = RunTool({"xdotool", "search", "--onlyvisible", "--name", "^KORVALINDE$"}, env_);
-      if (search.status == 0) windowId_ = search.output.substr(0, search.output.find('\n'));
-      if (windowId_.empty()) std::this_thread::sleep_for(milliseconds(100));
+    while (windowId.empty() && Clock::now() < deadline && !program->Ended()) {
+      const ToolRun search = RunTool({"xdotool", "search", "--onlyvisible", "--name", "^KORVALINDE$"}, env);
+      if (search.status == 0) windowId = search.output.substr(0, search.output.find('\n'));
+      if (windowId.empty()) std::this_thread::sleep_for(milliseconds(100));
     }
-    ASSERT_FALSE(windowId_.empty()) << "no window named KORVALINDE; " << Report();
-    ASSERT_EQ(Xdotool({"windowfocus", windowId_}), 0);
+    ASSERT_FALSE(windowId.empty()) << "no window named KORVALINDE; " << Report();
+    ASSERT_EQ(Xdotool({"windowfocus", windowId}), 0);
   }
 
   int Xdotool(std::vector<std::string> args) {
     args.insert(args.begin(), "xdotool");
-    return RunTool(std::move(args), env_).status;
+    return RunTool(std::move(args), env).status;
   }
 
   void Type(const std::string& key) { ASSERT_EQ(Xdotool({"key", "--delay", "50", key}), 0) << key; }
 
   // Waits until the program has settled at a wait, however long its drawing takes.
   void WaitUntilWaiting() {
-    ASSERT_TRUE(WaitUntilIdle(program_->pid(), milliseconds(15000)))
+    ASSERT_TRUE(WaitUntilIdle(program->pid(), milliseconds(15000)))
         << "busy at a key wait, or never got there; " << Report();
   }
 
-  Screenshot Grab() { return GrabWindow(server_->display(), std::stoul(windowId_)); }
+  Screenshot Grab() { return GrabWindow(xServer->display(), std::stoul(windowId)); }
 
-  std::optional<int> WaitForEnd() { return program_->WaitFor(milliseconds(10000)); }
+  std::optional<int> WaitForEnd() { return program->WaitFor(milliseconds(10000)); }
 
-  std::string Report() { return "stderr: " + dir_.Read("stderr.txt"); }
+  std::string Report() { return "stderr: " + dir.Read("stderr.txt"); }
 
-  std::optional<XServer> server_;
-  std::vector<std::string> env_;
-  ScratchDirectory dir_{"window"};
-  std::optional<ChildProcess> program_;
-  std::string windowId_;
+  std::optional<XServer> xServer;
+  std::vector<std::string> env;
+  ScratchDirectory dir{"window"};
+  std::optional<ChildProcess> program;
+  std::string windowId;
 };
 
 TEST_F(RealWindow, OpensTakesKeysIdlesAtAKeyWaitAndEndsWithStatusZero) {
-  dir_.Write("STATION.DAT", kSampleStation);
+  dir.Write("STATION.DAT", kSampleStation);
   ASSERT_NO_FATAL_FAILURE(StartProgram());
 
   for (const std::string& key : kDialogue) {
@@ -319,8 +319,8 @@ TEST_F(RealWindow, OpensTakesKeysIdlesAtAKeyWaitAndEndsWithStatusZero) {
     // A window wider than 4:3 shows the picture in the middle with black bars; the
     // resize must make the program show its screen again while it waits. The window
     // goes to the corner first: the server hands out only pixels on its screen.
-    ASSERT_EQ(Xdotool({"windowmove", "--sync", windowId_, "0", "0"}), 0);
-    ASSERT_EQ(Xdotool({"windowsize", "--sync", windowId_, "1000", "600"}), 0);
+    ASSERT_EQ(Xdotool({"windowmove", "--sync", windowId, "0", "0"}), 0);
+    ASSERT_EQ(Xdotool({"windowsize", "--sync", windowId, "1000", "600"}), 0);
     ASSERT_NO_FATAL_FAILURE(WaitUntilWaiting());
     const Screenshot shot = Grab();
     ASSERT_EQ(shot.width, 1000) << "no screenshot of the window";
@@ -328,9 +328,9 @@ TEST_F(RealWindow, OpensTakesKeysIdlesAtAKeyWaitAndEndsWithStatusZero) {
     EXPECT_TRUE(SavePng(shot, kScreenshot)) << kScreenshot;
     EXPECT_EQ(CheckContactPicture(shot), "") << "see " << kScreenshot;
 
-    const long ticksBefore = CpuTicks(program_->pid());
+    const long ticksBefore = CpuTicks(program->pid());
     std::this_thread::sleep_for(milliseconds(2000));
-    const double cpuSeconds = static_cast<double>(CpuTicks(program_->pid()) - ticksBefore) / sysconf(_SC_CLK_TCK);
+    const double cpuSeconds = static_cast<double>(CpuTicks(program->pid()) - ticksBefore) / sysconf(_SC_CLK_TCK);
     EXPECT_LT(cpuSeconds, 0.05 * 2.0) << "busy while waiting for a key";
   }
 
@@ -340,10 +340,10 @@ TEST_F(RealWindow, OpensTakesKeysIdlesAtAKeyWaitAndEndsWithStatusZero) {
 }
 
 TEST_F(RealWindow, ClosingTheWindowAtAKeyWaitEndsWithStatus255) {
-  dir_.Write("STATION.DAT", kSampleStation);
+  dir.Write("STATION.DAT", kSampleStation);
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   ASSERT_NO_FATAL_FAILURE(WaitUntilWaiting());
-  ASSERT_TRUE(RequestClose(server_->display(), std::stoul(windowId_)));
+  ASSERT_TRUE(RequestClose(xServer->display(), std::stoul(windowId)));
   const std::optional<int> status = WaitForEnd();
   ASSERT_TRUE(status.has_value()) << "still running after the window was closed; " << Report();
   EXPECT_EQ(*status, 255) << Report();
@@ -352,15 +352,15 @@ TEST_F(RealWindow, ClosingTheWindowAtAKeyWaitEndsWithStatus255) {
 TEST_F(RealWindow, StartsWithoutAWordOnStandardErrorWhateverTheSoundSystem) {
   // SDL chooses the sound system itself here; without a sound card ALSA's probing
   // must not reach standard error, and the program goes on without sound.
-  std::erase_if(env_, [](const std::string& entry) { return entry.rfind("SDL_AUDIODRIVER=", 0) == 0; });
-  dir_.Write("STATION.DAT", kSampleStation);
+  std::erase_if(env, [](const std::string& entry) { return entry.rfind("SDL_AUDIODRIVER=", 0) == 0; });
+  dir.Write("STATION.DAT", kSampleStation);
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   ASSERT_NO_FATAL_FAILURE(WaitUntilWaiting());
-  ASSERT_TRUE(RequestClose(server_->display(), std::stoul(windowId_)));
+  ASSERT_TRUE(RequestClose(xServer->display(), std::stoul(windowId)));
   const std::optional<int> status = WaitForEnd();
   ASSERT_TRUE(status.has_value()) << Report();
   EXPECT_EQ(*status, 255) << Report();
-  EXPECT_EQ(dir_.Read("stderr.txt"), "");
+  EXPECT_EQ(dir.Read("stderr.txt"), "");
 }
 
 TEST_F(RealWindow, AReportStaysOnTheScreenUntilAKeyIsPressed) {
@@ -370,7 +370,7 @@ TEST_F(RealWindow, AReportStaysOnTheScreenUntilAKeyIsPressed) {
   ASSERT_NO_FATAL_FAILURE(WaitUntilWaiting());
   ASSERT_NO_FATAL_FAILURE(Type("space"));
   ASSERT_NO_FATAL_FAILURE(WaitUntilWaiting());
-  ASSERT_FALSE(program_->Ended()) << "the report went away by itself; " << Report();
+  ASSERT_FALSE(program->Ended()) << "the report went away by itself; " << Report();
   const Screenshot shot = Grab();
   const Box text = NonBlackBounds(shot);
   ASSERT_GE(text.x2, text.x1) << "no report on the screen";
@@ -403,7 +403,7 @@ int MessageAreaPixels(const Screenshot& shot, const Box& picture) {
 // the message still on the screen. The order is what counts, not how fast the
 // machine gets there.
 TEST_F(RealWindow, ClosingTheWindowDuringTheOffMapMessageEndsAtOnceWithStatus255) {
-  dir_.Write("STATION.DAT", kSampleStation);
+  dir.Write("STATION.DAT", kSampleStation);
   ASSERT_NO_FATAL_FAILURE(StartProgram());
   ASSERT_NO_FATAL_FAILURE(WaitUntilWaiting());
   ASSERT_NO_FATAL_FAILURE(Type("space"));
@@ -419,15 +419,15 @@ TEST_F(RealWindow, ClosingTheWindowDuringTheOffMapMessageEndsAtOnceWithStatus255
     std::this_thread::sleep_for(milliseconds(10));
   }
   ASSERT_LT(Clock::now(), deadline) << "the message never showed; " << Report();
-  ASSERT_TRUE(RequestClose(server_->display(), std::stoul(windowId_)));
+  ASSERT_TRUE(RequestClose(xServer->display(), std::stoul(windowId)));
   const auto endDeadline = Clock::now() + milliseconds(10000);
   bool messageWent = false;
-  while (!program_->Ended() && Clock::now() < endDeadline) {
+  while (!program->Ended() && Clock::now() < endDeadline) {
     const Screenshot shot = Grab();  // empty once the window is gone
-    if (shot.width > 0 && !program_->Ended() && MessageAreaPixels(shot, picture) <= before + 20) messageWent = true;
+    if (shot.width > 0 && !program->Ended() && MessageAreaPixels(shot, picture) <= before + 20) messageWent = true;
     std::this_thread::sleep_for(milliseconds(10));
   }
-  const std::optional<int> status = program_->Ended();
+  const std::optional<int> status = program->Ended();
   ASSERT_TRUE(status.has_value()) << "still running after the window was closed; " << Report();
   EXPECT_EQ(*status, 255) << Report();
   EXPECT_FALSE(messageWent) << "the close waited for the message to end";

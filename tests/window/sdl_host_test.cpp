@@ -81,13 +81,13 @@ class WindowHost : public ::testing::Test {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", audioDriver, 1);
     std::string error;
-    host_ = SdlHost::Open(error);
-    ASSERT_NE(host_, nullptr) << error;
-    machine_ = std::make_unique<Machine>(*host_, MachineConfig{VGA, 3, 25});
+    host = SdlHost::Open(error);
+    ASSERT_NE(host, nullptr) << error;
+    machine = std::make_unique<Machine>(*host, MachineConfig{VGA, 3, 25});
   }
 
-  Keyboard& keyboard() { return machine_->keyboard(); }
-  const Video& video() { return machine_->video(); }
+  Keyboard& keyboard() { return machine->keyboard(); }
+  const Video& video() { return machine->video(); }
 
   std::vector<int> ReadCodes(int count) {
     std::vector<int> codes;
@@ -96,12 +96,12 @@ class WindowHost : public ::testing::Test {
   }
 
   void TearDown() override {
-    machine_.reset();
-    host_.reset();
+    machine.reset();
+    host.reset();
   }
 
-  std::unique_ptr<SdlHost> host_;
-  std::unique_ptr<Machine> machine_;
+  std::unique_ptr<SdlHost> host;
+  std::unique_ptr<Machine> machine;
 };
 
 TEST_F(WindowHost, DeliversTextAndKeysInTheOrderTyped) {
@@ -149,7 +149,7 @@ TEST_F(WindowHost, ClosingTheWindowEndsTheProgramAtAKeyWait) {
   for (const auto push : {+[] { PushType(SDL_QUIT); }, +[] { PushWindowClose(); }}) {
     push();
     try {
-      host_->WaitForKey(video(), keyboard());
+      host->WaitForKey(video(), keyboard());
       FAIL() << "the wait went on after the window was closed";
     } catch (const ProgramExit& exit) {
       EXPECT_EQ(exit.status, 255);
@@ -162,13 +162,13 @@ TEST_F(WindowHost, ClosingTheWindowBehindTypedKeysEndsTheProgramAtOnce) {
   PushText("a");
   PushText("b");
   PushType(SDL_QUIT);
-  EXPECT_THROW(host_->WaitForKey(video(), keyboard()), ProgramExit);
+  EXPECT_THROW(host->WaitForKey(video(), keyboard()), ProgramExit);
 }
 
 TEST_F(WindowHost, KeysTypedAheadAtAKeyWaitFillTheBufferAndTheRestIsDropped) {
   Open();
   for (int i = 0; i < 20; ++i) PushText("x");
-  host_->WaitForKey(video(), keyboard());
+  host->WaitForKey(video(), keyboard());
   EXPECT_EQ(keyboard().Buffered(), Keyboard::kBufferSize);
 }
 
@@ -176,7 +176,7 @@ TEST_F(WindowHost, ClosingTheWindowEndsTheProgramDuringAPause) {
   Open();
   PushType(SDL_QUIT);
   try {
-    host_->Sleep(video(), 5000, keyboard());
+    host->Sleep(video(), 5000, keyboard());
     FAIL() << "the pause went on after the window was closed";
   } catch (const ProgramExit& exit) {
     EXPECT_EQ(exit.status, 255);
@@ -189,7 +189,7 @@ TEST_F(WindowHost, ClosingTheWindowEndsTheProgramDuringAPause) {
 TEST_F(WindowHost, KeysTypedDuringAPauseFillTheTypeAheadBufferAndTheRestIsDropped) {
   Open();
   for (int i = 0; i < 20; ++i) PushText(i % 2 == 0 ? "a" : "b");
-  host_->Sleep(video(), 0, keyboard());
+  host->Sleep(video(), 0, keyboard());
   ASSERT_EQ(keyboard().Buffered(), Keyboard::kBufferSize);
   const std::vector<int> codes = ReadCodes(static_cast<int>(Keyboard::kBufferSize));
   for (std::size_t i = 0; i < codes.size(); ++i) EXPECT_EQ(codes[i], i % 2 == 0 ? 'a' : 'b') << i;
@@ -197,17 +197,17 @@ TEST_F(WindowHost, KeysTypedDuringAPauseFillTheTypeAheadBufferAndTheRestIsDroppe
 
 TEST_F(WindowHost, WithoutAnAudioDeviceThereIsNoSoundAndNothingElseChanges) {
   Open("no-such-audio-driver");
-  EXPECT_FALSE(host_->HasSound());
-  host_->StartTone(440);
-  host_->Sleep(video(), 10, keyboard());
-  host_->StopTone();
+  EXPECT_FALSE(host->HasSound());
+  host->StartTone(440);
+  host->Sleep(video(), 10, keyboard());
+  host->StopTone();
   PushText("n");
   EXPECT_EQ(keyboard().ReadKeyCode(), 'n');
 }
 
 TEST_F(WindowHost, OpensTheAudioDeviceWhenThereIsOne) {
   Open("dummy");
-  EXPECT_TRUE(host_->HasSound());
+  EXPECT_TRUE(host->HasSound());
 }
 
 TEST_F(WindowHost, TheReportScreenIgnoresKeysTypedBeforeItAndEndsAtTheNextKey) {
@@ -220,7 +220,7 @@ TEST_F(WindowHost, TheReportScreenIgnoresKeysTypedBeforeItAndEndsAtTheNextKey) {
     while (SDL_HasEvent(SDL_TEXTINPUT) == SDL_TRUE) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     PushText("b");
   });
-  host_->ShowUntilKeyOrClose(video());
+  host->ShowUntilKeyOrClose(video());
   lateKey.join();
   // Returning at the early key would have left the marker in the queue.
   SDL_Event event;
