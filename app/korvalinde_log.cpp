@@ -26,15 +26,13 @@
 #include "log/log_map.h"
 #include "log/log_reader.h"
 #include "log/log_table.h"
-#include "map/adapter_table.h"
+#include "log/own_station_file.h"
 #include "platform/adapter_names.h"
-#include "platform/disk.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless_host.h"
 #include "platform/headless/png_writer.h"
 #include "platform/machine.h"
 #include "platform/program_exit.h"
-#include "station/station_reader.h"
 
 namespace {
 
@@ -46,15 +44,6 @@ constexpr int kOutputStatus = 74;  // the table or the picture cannot be written
 
 constexpr std::size_t kChunkBytes = 64 * 1024;
 constexpr std::string_view kStationFileName = "STATION.DAT";
-
-// The adapters the map can be drawn on: those with a layout of their own.
-std::vector<std::string> MapAdapterNames() {
-  std::vector<std::string> names;
-  for (const AdapterName& entry : AdapterNames()) {
-    if (FindAdapterRow(entry.adapter) != nullptr) names.emplace_back(entry.name);
-  }
-  return names;
-}
 
 const std::map<std::string, TableFormat> kFormats = {
     {"text", TableFormat::kText}, {"csv", TableFormat::kCsv}, {"json", TableFormat::kJson}};
@@ -154,26 +143,13 @@ std::optional<FileIdentity> IdentityOfPath(const std::string& path) {
   return FileIdentity{info.st_dev, info.st_ino};
 }
 
-// Through the emulated PC's disk, as the program reads it: only a regular file, and
-// where none has exactly the name, the first whose name matches it in another case.
 HomeStation ReadStation(const std::filesystem::path& path, std::optional<FileIdentity>& identity) {
-  Disk disk(path.parent_path().string());
-  int handle = 0;
-  std::string hostName;
-  const auto fail = [&](const DiskResult& result) {
-    throw Failure{kInputStatus, "cannot read the station file " + path.string() + ": " + result.reason};
-  };
-  if (const DiskResult opened = disk.Open(path.filename().string(), handle, hostName); !opened.ok()) fail(opened);
-  StationReader reader;
-  std::array<char, kChunkBytes> buffer{};
-  for (;;) {
-    std::size_t count = 0;
-    if (const DiskResult read = disk.Read(handle, buffer, count); !read.ok()) fail(read);
-    if (count == 0 || !reader.Feed(std::string_view(buffer.data(), count))) break;
+  const StationFileReading reading = ReadOwnStationFile(path.parent_path().string(), path.filename().string());
+  if (!reading.station) {
+    throw Failure{kInputStatus, "cannot read the station file " + path.string() + ": " + reading.problem};
   }
-  if (const DiskResult closed = disk.Close(handle); !closed.ok()) fail(closed);
-  identity = IdentityOfPath((path.parent_path() / hostName).string());
-  return reader.Finish();
+  identity = IdentityOfPath((path.parent_path() / reading.hostName).string());
+  return *reading.station;
 }
 
 // --station, else the log's own MY_ fields, else STATION.DAT here.

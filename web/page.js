@@ -1,36 +1,119 @@
-// The page: the emulated PC's screen, the adapter choice and the station form,
-// and one mode of the program to run. Scripts see the run through window.korvalinde.
+// The page: the emulated PC's screen, the adapter choice and the station form, and
+// one mode: the program itself ("map"), or an ADIF log on the map ("log", the
+// address's ?mode=log). Scripts see the run through window.korvalinde.
 
 import { BrowserHost } from './host.js';
+import { LogTable, showLog } from './log.js';
 import { fieldsFromFile, loadStation, saveStation, stationFileBytes, stationText } from './station.js';
 
 const STATION_FILE_NAME = 'STATION.DAT';
 // The emulated PC's disk: a folder of the module's in-memory file system.
 const DISK_DIRECTORY = '/disk';
 
-// The test interface: state is "running", "waiting" (at a key read) or "ended".
+// The test interface: state is "running", "waiting" (at a key read, or in the log
+// mode for a log) or "ended"; the log mode adds log, what the last log gave:
+// { name, note, error, table }.
 const status = { state: 'running', exitStatus: null, tones: [] };
 window.korvalinde = status;
 
 const canvas = document.getElementById('screen');
 const host = new BrowserHost(canvas, status);
 
-// Each mode of the page prepares the emulated PC's disk and runs one program entry
-// on it, resolving with the exit status.
+// The page's STATION.DAT, as saved in this browser, onto the emulated PC's disk.
+function writeStationFile(fs) {
+  const file = `${DISK_DIRECTORY}/${STATION_FILE_NAME}`;
+  removeFile(fs, file);
+  const bytes = stationFileBytes(loadStation(localStorage));
+  if (bytes) fs.writeFile(file, bytes);
+}
+
+// Each mode starts once the station form is set up. `takeFile` is for a file
+// dropped onto the page, `stationChanged` for a new station of the form's.
 const MODES = {
   map: {
-    prepareDisk(fs) {
-      const file = `${DISK_DIRECTORY}/${STATION_FILE_NAME}`;
-      removeFile(fs, file);
-      const bytes = stationFileBytes(loadStation(localStorage));
-      if (bytes) fs.writeFile(file, bytes);
+    async start() {
+      document.getElementById('fullscreen').addEventListener('click', () => host.toggleFullScreen());
+      canvas.addEventListener('pointerdown', () => canvas.focus());
+      const module = await createKorvalinde({ korvalindeHost: host });
+      module.FS.mkdir(DISK_DIRECTORY);
+      const adapter = setUpAdapterChoice(adapterNames(module, module._korvalinde_adapter_names()));
+      document.getElementById('restart').addEventListener('click', () => runProgram(module, adapter));
+      await runProgram(module, adapter);
     },
-    run(module, adapter) {
-      return module.ccall('korvalinde_run', 'number', ['string', 'string'], [adapter, DISK_DIRECTORY],
-        { async: true });
+    takeFile: useStationFile,
+    // The program reads the station when it starts: a new one starts a new page.
+    stationChanged: () => location.reload(),
+  },
+
+  log: {
+    async start() {
+      document.body.classList.add('log-mode');
+      status.log = null;
+      document.getElementById('log').hidden = false;
+      document.getElementById('keys-line').hidden = true;
+      document.getElementById('fullscreen').addEventListener('click', () => host.toggleFullScreen());
+      await loadScript('korvalinde-log.js');
+      const module = await createKorvalindeLog({ korvalindeHost: host });
+      module.FS.mkdir(DISK_DIRECTORY);
+      writeStationFile(module.FS);
+      const adapter = setUpAdapterChoice(adapterNames(module, module._korvalinde_map_adapter_names()));
+      const table = new LogTable(document.getElementById('log-table'));
+      let log = null;
+      const show = () => {
+        if (!log) return;
+        status.state = 'running';
+        const answer = showLog(module, adapter, DISK_DIRECTORY, log.name, log.bytes);
+        const rows = answer.table ? answer.table.contacts : [];
+        table.show(rows);
+        if (answer.error) {
+          showLogMessage(answer.error, true);
+        } else {
+          const onMap = rows.filter((row) => row.on_map).length;
+          showLogMessage(`${log.name}: ${onMap} of ${rows.length} contacts on the map.` +
+            (answer.note ? ` ${answer.note}.` : ''));
+        }
+        status.log = { name: log.name, note: answer.note ?? null, error: answer.error ?? null, table: answer.table ?? null };
+        status.state = 'waiting';
+      };
+      this.takeFile = async (file) => {
+        if (!file) return;
+        if (file.name.toUpperCase() === STATION_FILE_NAME) {
+          await useStationFile(file);
+          return;
+        }
+        log = { name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) };
+        show();
+      };
+      this.stationChanged = () => {
+        writeStationFile(module.FS);
+        show();
+      };
+      document.getElementById('log-file').addEventListener('change', (event) => this.takeFile(event.target.files[0]));
+      status.state = 'waiting';
     },
+    takeFile: async () => {},
+    stationChanged: () => {},
   },
 };
+
+const modeName = new URLSearchParams(location.search).get('mode') === 'log' ? 'log' : 'map';
+const mode = MODES[modeName];
+
+function loadScript(source) {
+  return new Promise((resolve, reject) => {
+    const script = document.createElement('script');
+    script.src = source;
+    script.onload = resolve;
+    script.onerror = () => reject(new Error(`${source} could not be loaded`));
+    document.head.append(script);
+  });
+}
+
+function showLogMessage(text, isError = false) {
+  const message = document.getElementById('log-message');
+  message.textContent = text;
+  message.classList.toggle('error', isError);
+}
 
 function removeFile(fs, name) {
   try {
@@ -44,26 +127,34 @@ function showStatus(text) {
   document.getElementById('status').textContent = text;
 }
 
-// --- adapter ---
+// --- mode and adapter ---
 
-function adapterNames(module) {
-  return module.UTF8ToString(module._korvalinde_adapter_names()).split(' ');
+function adapterNames(module, namesAddress) {
+  return module.UTF8ToString(namesAddress).split(' ');
 }
 
-function chosenAdapter(names) {
+// A new choice starts a new page with it in the address.
+function goTo(name, value) {
+  const params = new URLSearchParams(location.search);
+  params.set(name, value);
+  location.search = params.toString();
+}
+
+function setUpModeChoice() {
+  const select = document.getElementById('mode');
+  select.value = modeName;
+  select.addEventListener('change', () => goTo('mode', select.value));
+}
+
+// The adapter the address asks for when it is one of `names`, else VGA.
+function setUpAdapterChoice(names) {
   const asked = new URLSearchParams(location.search).get('adapter');
-  return names.includes(asked) ? asked : 'vga';
-}
-
-function setUpAdapterChoice(names, adapter) {
+  const adapter = names.includes(asked) ? asked : 'vga';
   const select = document.getElementById('adapter');
   for (const name of names) select.add(new Option(name.toUpperCase(), name, false, name === adapter));
-  // The adapter is the emulated PC's hardware: a new choice starts a new page.
-  select.addEventListener('change', () => {
-    const params = new URLSearchParams(location.search);
-    params.set('adapter', select.value);
-    location.search = params.toString();
-  });
+  // The adapter is the emulated PC's hardware.
+  select.addEventListener('change', () => goTo('adapter', select.value));
+  return adapter;
 }
 
 // --- station form ---
@@ -95,10 +186,9 @@ function showStationMessage(text, isError = false) {
   message.classList.toggle('error', isError);
 }
 
-// A new station is read by the program when it starts: saving starts a new page.
 function useStation(station) {
   saveStation(localStorage, station);
-  location.reload();
+  mode.stationChanged();
 }
 
 async function useStationFile(file) {
@@ -142,13 +232,13 @@ function setUpStationForm() {
   document.addEventListener('drop', (event) => {
     event.preventDefault();
     document.body.classList.remove('dragging');
-    useStationFile(event.dataTransfer.files[0]);
+    mode.takeFile(event.dataTransfer.files[0]);
   });
 }
 
-// --- running ---
+// --- running the program ---
 
-async function run(module, mode, adapter) {
+async function runProgram(module, adapter) {
   const restart = document.getElementById('restart');
   restart.hidden = true;
   host.reset();
@@ -156,9 +246,10 @@ async function run(module, mode, adapter) {
   status.tones.length = 0;
   status.state = 'running';
   showStatus('');
-  mode.prepareDisk(module.FS);
+  writeStationFile(module.FS);
   canvas.focus();
-  const exitStatus = await mode.run(module, adapter);
+  const exitStatus = await module.ccall('korvalinde_run', 'number', ['string', 'string'], [adapter, DISK_DIRECTORY],
+    { async: true });
   status.exitStatus = exitStatus;
   status.state = 'ended';
   showStatus(`The program ended with exit status ${exitStatus}.`);
@@ -167,18 +258,9 @@ async function run(module, mode, adapter) {
 }
 
 async function start() {
+  setUpModeChoice();
   setUpStationForm();
-  document.getElementById('fullscreen').addEventListener('click', () => host.toggleFullScreen());
-  canvas.addEventListener('pointerdown', () => canvas.focus());
-
-  const module = await createKorvalinde({ korvalindeHost: host });
-  module.FS.mkdir(DISK_DIRECTORY);
-  const names = adapterNames(module);
-  const adapter = chosenAdapter(names);
-  setUpAdapterChoice(names, adapter);
-  const mode = MODES.map;
-  document.getElementById('restart').addEventListener('click', () => run(module, mode, adapter));
-  await run(module, mode, adapter);
+  await mode.start();
 }
 
 start().catch((error) => {

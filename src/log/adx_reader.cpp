@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "log/adx_fields.h"
+
 namespace korvalinde {
 namespace {
 
@@ -103,9 +105,9 @@ void AdxReader::StartElement(std::string_view name) {
     inRecord_ = SameNameIgnoringCase(name, "RECORD");
     pending_ = LogRecord{};
   } else if (depth_ == kFieldDepth && inRecord_) {
-    collector_.Start(LogFieldNamed(name), std::string(name.substr(0, 40)));
+    collector_.Start(LogFieldNamed(name), QuotedAdxFieldName(name));
   } else if (depth_ > kFieldDepth && inRecord_ && collector_.active()) {
-    NoteProblem(pending_, "malformed field: " + collector_.name() + " holds an element");
+    NoteProblem(pending_, HoldsElementProblem(collector_.name()));
   }
 }
 

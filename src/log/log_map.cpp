@@ -1,8 +1,10 @@
 #include "log/log_map.h"
 
 #include "control/program_driver.h"
+#include "map/adapter_table.h"
 #include "panel/info_panel.h"
 #include "panel/path_display.h"
+#include "platform/adapter_names.h"
 #include "platform/machine.h"
 
 namespace korvalinde {
@@ -22,6 +24,14 @@ void DrawLogMap(Machine& machine, const HomeStation& home, const std::vector<Log
     if (contact.onMap) DrawPathOnMap(graphics, state.home, contact.target, state.profile);
   }
   BlankPanelArea(graphics, state);
+}
+
+std::vector<std::string> MapAdapterNames() {
+  std::vector<std::string> names;
+  for (const AdapterName& entry : AdapterNames()) {
+    if (FindAdapterRow(entry.adapter) != nullptr) names.emplace_back(entry.name);
+  }
+  return names;
 }
 
 }  // namespace korvalinde

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "common/records.h"
@@ -13,5 +14,8 @@ class Machine;
 // has been typed in turn, less the question it then asks: the map, the panel above
 // its contact rows, the home marker, and one path per contact on the map.
 void DrawLogMap(Machine& machine, const HomeStation& home, const std::vector<LogContact>& contacts);
+
+// The adapters the map can be drawn on: those with a layout of their own.
+std::vector<std::string> MapAdapterNames();
 
 }  // namespace korvalinde

@@ -11,31 +11,10 @@ namespace korvalinde {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::string_view kXmlDeclaration = "<?xml";
-constexpr std::string_view kAdxElement = "<ADX";
+// The most of the head that can tell the forms apart.
+constexpr std::size_t kHeadBytes = 5;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-// Whether `head` begins with `prefix` in any case, as far as `head` goes.
-bool MayStartWith(std::string_view head, std::string_view prefix) {
-  for (std::size_t i = 0; i < head.size() && i < prefix.size(); ++i) {
-    if (AsciiUpper(head[i]) != AsciiUpper(prefix[i])) return false;
-  }
-  return true;
-}
-
-// kUndecided while more bytes could still change the answer.
-LogFormat FormatOf(std::string_view head, bool complete) {
-  if (head.empty()) return LogFormat::kUndecided;
-  if (head.size() >= kXmlDeclaration.size() && MayStartWith(head, kXmlDeclaration)) return LogFormat::kAdx;
-  if (head.size() > kAdxElement.size() && MayStartWith(head, kAdxElement)) {
-    const char next = head[kAdxElement.size()];
-    return (next == '>' || next == '/' || IsBlank(next)) ? LogFormat::kAdx : LogFormat::kAdi;
-  }
-  const bool mayBeXml = MayStartWith(head, kXmlDeclaration) || MayStartWith(head, kAdxElement);
-  if (mayBeXml && !complete) return LogFormat::kUndecided;
-  return LogFormat::kAdi;
-}
 
 }  // namespace
 
@@ -58,11 +37,11 @@ void LogReader::Feed(std::string_view bytes) {
     pastBom_ = ++bomMatched_ == kByteOrderMark.size();
   }
   while (head_.empty() && !bytes.empty() && IsBlank(bytes.front())) bytes.remove_prefix(1);
-  const std::size_t taken = std::min(bytes.size(), kXmlDeclaration.size());
+  const std::size_t taken = std::min(bytes.size(), kHeadBytes);
   head_.append(bytes.substr(0, taken));
   bytes.remove_prefix(taken);
 
-  const LogFormat format = FormatOf(head_, false);
+  const LogFormat format = LogFormatOfHead(head_, false);
   if (format == LogFormat::kUndecided) return;
   Decide(format);
   Feed(bytes);
@@ -84,15 +63,15 @@ void LogReader::Finish() {
   if (format_ == LogFormat::kUndecided) {
     if (!pastBom_) head_.assign(kByteOrderMark.substr(0, bomMatched_));
     if (head_.empty()) return;
-    Decide(FormatOf(head_, true));
+    Decide(LogFormatOfHead(head_, true));
   }
   if (adi_) adi_->Finish();
   if (adx_) adx_->Finish();
 }
 
 std::string LogReader::NotAdifReason() const {
-  if (format_ == LogFormat::kUndecided) return "it is empty or holds only blanks";
-  if (adi_ && !adi_->sawAdif()) return "it holds no ADIF field, <EOH> or <EOR>";
+  if (format_ == LogFormat::kUndecided) return std::string(kEmptyLogReason);
+  if (adi_ && !adi_->sawAdif()) return std::string(kNoAdiContentReason);
   if (adx_ && !adx_->sawAdif()) return "it is XML but no ADX document: " + adx_->failure();
   return {};
 }

@@ -7,14 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "log/log_format.h"
 #include "log/log_record.h"
 
 namespace korvalinde {
 
 class AdiReader;
 class AdxReader;
-
-enum class LogFormat { kUndecided, kAdi, kAdx };
 
 class LogReader {
  public:

@@ -1,0 +1,139 @@
+// The web page's log mode: an ADIF log shown as korvalinde-log shows it, its map on
+// the emulated PC's screen and its table as JSON for the page. A program of its own
+// beside the page's korvalinde.wasm: it never waits for a key, so it needs none of
+// the Asyncify machinery, and the map page stays as small as it was.
+
+#include <emscripten.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "log/adx_fields.h"
+#include "log/contact.h"
+#include "log/log_format.h"
+#include "log/log_map.h"
+#include "log/log_table.h"
+#include "log/own_station_file.h"
+#include "platform/adapter_names.h"
+#include "platform/graphics.h"
+#include "platform/machine.h"
+#include "platform/program_exit.h"
+#include "platform/web/web_host.h"
+
+namespace {
+
+using namespace korvalinde;
+
+constexpr const char* kStationFileName = "STATION.DAT";
+
+std::string JsonText(const nlohmann::json& value) {
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// What a log entry gives the page: {"error": message}, or {"note": text, "table":
+// the table in korvalinde-log's JSON}; the note tells where the own station came from
+// when the log's records disagree on it.
+const char* Answer(std::string text) {
+  static std::string answer;
+  answer = std::move(text);
+  return answer.c_str();
+}
+
+const char* ErrorAnswer(const std::string& message) { return Answer(JsonText({{"error", message}})); }
+
+// The log's own station when its records agree on one, else the page's STATION.DAT.
+std::optional<HomeStation> OwnStation(const LogStation& logStation, const std::string& directory, std::string& note,
+                                      std::string& error) {
+  if (logStation.problem().empty() && logStation.station()) return logStation.station();
+  if (!logStation.problem().empty()) note = logStation.problem() + "; the station of the form is used";
+  const StationFileReading reading = ReadOwnStationFile(directory, kStationFileName);
+  if (!reading.station) {
+    error = std::string("cannot read the station file ") + kStationFileName + ": " + reading.problem;
+  }
+  return reading.station;
+}
+
+// Draws the map with every path onto the canvas and answers with the table.
+const char* ShowLog(const char* adapterName, const char* directory, LogContacts& log) {
+  std::string note;
+  std::string error;
+  const std::optional<HomeStation> home = OwnStation(log.station, directory, note, error);
+  if (!home) return ErrorAnswer(error);
+  ComputePaths(log.contacts, *home);
+
+  WebHost host;
+  Machine machine(host, MachineConfig{.adapter = AdapterByName(adapterName).value_or(VGA)});
+  try {
+    DrawLogMap(machine, *home, log.contacts);
+  } catch (const ProgramExit& exit) {
+    return ErrorAnswer("the map could not be drawn (status " + std::to_string(exit.status) + ")");
+  }
+  host.Present(machine.video());
+
+  std::ostringstream table;
+  WriteTable(table, TableFormat::kJson, *home, log.contacts);
+  return Answer("{\"note\":" + JsonText(note) + ",\"table\":" + table.str() + "}");
+}
+
+std::vector<AdxField> AdxFieldsOf(const nlohmann::json& record) {
+  std::vector<AdxField> fields;
+  for (const nlohmann::json& field : record.at("fields")) {
+    fields.push_back({field.at("name").get<std::string>(), field.at("text").get<std::string>(),
+                      field.at("holdsElement").get<bool>()});
+  }
+  return fields;
+}
+
+}  // namespace
+
+extern "C" {
+
+// The adapters the log's map can be drawn on, blank-separated.
+EMSCRIPTEN_KEEPALIVE const char* korvalinde_map_adapter_names() {
+  static const std::string names = [] {
+    std::string text;
+    for (const std::string& name : MapAdapterNames()) text += (text.empty() ? "" : " ") + name;
+    return text;
+  }();
+  return names.c_str();
+}
+
+// 2 when a log of these bytes is read as .adx, else 1 (.adi, or empty).
+EMSCRIPTEN_KEEPALIVE int korvalinde_log_format(const char* bytes, int size) {
+  return LogFormatOfText(std::string_view(bytes, static_cast<std::size_t>(size))) == LogFormat::kAdx ? 2 : 1;
+}
+
+// Shows the .adi log `name` of `size` bytes: the own station from its records, else
+// STATION.DAT in `directory`, the map on `adapterName` (VGA when unknown).
+EMSCRIPTEN_KEEPALIVE const char* korvalinde_log_adi(const char* adapterName, const char* directory, const char* name,
+                                                    const char* bytes, int size) {
+  LogContacts log;
+  const std::string reason = ReadAdiText(std::string_view(bytes, static_cast<std::size_t>(size)),
+                                         [&](LogRecord record) { log.Take(record); });
+  if (!reason.empty()) return ErrorAnswer(std::string(name) + " is not an ADIF log: " + reason);
+  return ShowLog(adapterName, directory, log);
+}
+
+// Shows an .adx log that the page's XML parser read: `records` is the JSON list of
+// its records, [{"fields": [{"name", "text", "holdsElement"}, ...]}, ...], in UTF-8.
+EMSCRIPTEN_KEEPALIVE const char* korvalinde_log_adx(const char* adapterName, const char* directory,
+                                                    const char* records, int size) {
+  LogContacts log;
+  try {
+    std::uint64_t number = 0;
+    for (const nlohmann::json& record : nlohmann::json::parse(std::string_view(records, static_cast<std::size_t>(size)))) {
+      log.Take(RecordOfAdxFields(++number, AdxFieldsOf(record)));
+    }
+  } catch (const nlohmann::json::exception& error) {
+    return ErrorAnswer(std::string("the page handed on no records: ") + error.what());
+  }
+  return ShowLog(adapterName, directory, log);
+}
+
+}  // extern "C"

@@ -1,0 +1,52 @@
+#include "log/log_format.h"
+
+#include "log/adi_reader.h"
+
+namespace korvalinde {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kXmlDeclaration = "<?xml";
+constexpr std::string_view kAdxElement = "<ADX";
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Whether `head` begins with `prefix` in any case, as far as `head` goes.
+bool MayStartWith(std::string_view head, std::string_view prefix) {
+  for (std::size_t i = 0; i < head.size() && i < prefix.size(); ++i) {
+    if (AsciiUpper(head[i]) != AsciiUpper(prefix[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+LogFormat LogFormatOfHead(std::string_view head, bool complete) {
+  if (head.empty()) return LogFormat::kUndecided;
+  if (head.size() >= kXmlDeclaration.size() && MayStartWith(head, kXmlDeclaration)) return LogFormat::kAdx;
+  if (head.size() > kAdxElement.size() && MayStartWith(head, kAdxElement)) {
+    const char next = head[kAdxElement.size()];
+    return (next == '>' || next == '/' || IsBlank(next)) ? LogFormat::kAdx : LogFormat::kAdi;
+  }
+  const bool mayBeXml = MayStartWith(head, kXmlDeclaration) || MayStartWith(head, kAdxElement);
+  if (mayBeXml && !complete) return LogFormat::kUndecided;
+  return LogFormat::kAdi;
+}
+
+LogFormat LogFormatOfText(std::string_view text) {
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  return LogFormatOfHead(text.substr(0, kXmlDeclaration.size()), true);
+}
+
+// Blanks and a byte order mark before the first tag are text between tags to the
+// .adi reader, so it is given the log as it is.
+std::string ReadAdiText(std::string_view text, const RecordSink& sink) {
+  if (LogFormatOfText(text) == LogFormat::kUndecided) return std::string(kEmptyLogReason);
+  AdiReader reader(sink);
+  reader.Feed(text);
+  reader.Finish();
+  return reader.sawAdif() ? std::string() : std::string(kNoAdiContentReason);
+}
+
+}  // namespace korvalinde
