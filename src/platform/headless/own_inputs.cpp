@@ -30,6 +30,13 @@ std::vector<OwnInput> OwnInputs(const std::filesystem::path& keysFile) {
   return inputs;
 }
 
+bool NamesAStationFile(const std::filesystem::path& path) {
+  // "shots/STATION.DAT/" and "STATION.DAT/." name the folder STATION.DAT too.
+  const std::filesystem::path normal = path.lexically_normal();
+  const std::filesystem::path name = normal.has_filename() ? normal.filename() : normal.parent_path().filename();
+  return ::strcasecmp(name.c_str(), "STATION.DAT") == 0;
+}
+
 std::optional<OwnInput> InputNamedBy(const std::filesystem::path& output, const std::vector<OwnInput>& inputs) {
   for (const OwnInput& input : inputs) {
     if (SameFile(output, input.file)) return input;

@@ -18,6 +18,10 @@ struct OwnInput {
 // name in any case), and `keysFile` unless empty.
 std::vector<OwnInput> OwnInputs(const std::filesystem::path& keysFile);
 
+// Whether the file name of `path` is STATION.DAT in any letter case: an output
+// so named would be read as the station file by the next run in its folder.
+bool NamesAStationFile(const std::filesystem::path& path);
+
 // The input that `output` names (the same file by device and inode, through any
 // link), if any.
 std::optional<OwnInput> InputNamedBy(const std::filesystem::path& output, const std::vector<OwnInput>& inputs);
