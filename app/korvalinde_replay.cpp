@@ -91,6 +91,17 @@ bool OutputsSpareTheInputs(const ReplayOptions& options) {
          " under the name of a screen, which the replay does not write over");
     return false;
   }
+  for (const auto& [option, path] : {std::pair{"--log", options.logFile}, std::pair{"--screens", options.screensDir}}) {
+    if (NamesAStationFile(path)) {
+      Fail(std::string(option) + " " + path + " would be read as a station file, which no output of the replay is");
+      return false;
+    }
+  }
+  if (options.logFile != "-" && LiesAmongScreens(options.logFile, options.screensDir)) {
+    Fail("--log " + options.logFile + " is the name of a screen in --screens " + options.screensDir +
+         ", which would write over the log");
+    return false;
+  }
   return true;
 }
 
@@ -113,7 +124,12 @@ int Replay(const ReplayOptions& options) {
     log = std::make_unique<EventLog>(FdWriter(logFile.fd(), options.logFile));
   }
 
-  HeadlessHost host({.script = *script, .screensDir = options.screensDir, .log = log.get()});
+  // A log on standard output has the program's output in it as events, so that
+  // every line there stays one JSON object.
+  HeadlessHost host({.script = *script,
+                     .screensDir = options.screensDir,
+                     .log = log.get(),
+                     .standardOutput = options.logFile == "-" ? nullptr : stdout});
   const MachineConfig config{
       .adapter = AdapterByName(options.adapter).value(), .videoMode = options.videoMode, .textRows = options.rows};
   Machine machine(host, config, log.get());
@@ -163,8 +179,8 @@ int main(int argc, char** argv) {
   CLI::Option* keysFile =
       app.add_option("--keys-file", options.keysFile, "file holding the key script");
   keys->excludes(keysFile);
-  app.add_option("--screens", options.screensDir, "folder for the screen of every key read");
-  app.add_option("--log", options.logFile, "event log as JSON Lines, - for standard output");
+  CLI::Option* screens = app.add_option("--screens", options.screensDir, "folder for the screen of every key read");
+  CLI::Option* logOption = app.add_option("--log", options.logFile, "event log as JSON Lines, - for standard output");
 
   try {
     app.parse(argc, argv);
@@ -173,6 +189,12 @@ int main(int argc, char** argv) {
     if (error.get_exit_code() == 0) return app.exit(error);
     Fail(std::string(error.what()) + " (see --help)");
     return kToolUsageError;
+  }
+  for (const CLI::Option* option : {keysFile, screens, logOption}) {
+    if (option->count() > 0 && option->as<std::string>().empty()) {
+      Fail(option->get_name() + " needs a file name, not an empty value");
+      return kToolUsageError;
+    }
   }
   return Replay(options);
 }

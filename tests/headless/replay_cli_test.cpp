@@ -76,6 +76,8 @@ TEST_F(ReplayCli, RefusesBadOptionsScriptsAndKeyFilesBeforeTheRun) {
       {{"--keys-file", "/dev/zero"}, "/dev/zero is a device"},
       {{"--keys-file", "huge"}, "huge is larger than 64 MiB"},
       {{"--screens", "file/sub"}, "file/sub", 74},
+      {{"--screens", ""}, "--screens needs a file name"},
+      {{"--keys-file", ""}, "--keys-file needs a file name"},
       // A missing value last, where nothing can stand for it.
       {{"--adapter"}, "--adapter"},
       {{"--rows"}, "--rows"},
@@ -89,6 +91,10 @@ TEST_F(ReplayCli, RefusesBadOptionsScriptsAndKeyFilesBeforeTheRun) {
     EXPECT_NE(stderrText.find(c.mentioned), std::string::npos) << stderrText;
     EXPECT_FALSE(fs::exists(dir / "log.jsonl")) << c.mentioned << ": the run must not start";
   }
+  // An empty log name, which the log of the table cannot stand beside.
+  EXPECT_EQ(Replay({"--keys", " ", "--log", "", "--screens", "shots"}), 64);
+  EXPECT_EQ(stderrText, "korvalinde-replay: --log needs a file name, not an empty value\n");
+  EXPECT_FALSE(fs::exists(dir / "shots")) << "the run must not start";
 }
 
 TEST_F(ReplayCli, AnExhaustedScriptLeavesItsScreensAndLogsTheExit) {
@@ -111,12 +117,32 @@ TEST_F(ReplayCli, AGraphicsStartupModeIsLeftForTextMode3) {
   EXPECT_EQ(events.back(), (nlohmann::json{{"ev", "exit"}, {"status", 255}}));
 }
 
-TEST_F(ReplayCli, TheLogCanGoToStandardOutput) {
-  EXPECT_EQ(Replay({"--keys", "<Break>", "--log", "-"}), 255) << stderrText;
-  const std::string out = scratch.Read("stdout.txt");
-  EXPECT_NE(out.find("^C\r\n"), std::string::npos) << "the program's own output";
-  EXPECT_NE(out.find(R"({"ev":"stdout","s":"^C\r\n"})"), std::string::npos) << out;
-  EXPECT_NE(out.find(R"({"ev":"exit","status":255})"), std::string::npos) << out;
+// The program's own output is in such a log as events only, so that every line of
+// standard output is one JSON object.
+TEST_F(ReplayCli, TheLogCanGoToStandardOutputAsJsonLinesOnly) {
+  struct Case {
+    std::string keys;
+    bool station;
+    std::string programOutput;
+    int status;
+  };
+  const Case cases[] = {
+      {" <Break>", true, "^C\r\n", 255},
+      {" ", false, "Runtime error 002 at 0000:0010.\r\n", 2},
+  };
+  for (const Case& c : cases) {
+    if (!c.station) fs::remove(dir / "STATION.DAT");
+    EXPECT_EQ(Replay({"--keys", c.keys, "--log", "-"}), c.status) << stderrText;
+    std::vector<nlohmann::json> events;
+    std::istringstream lines(scratch.Read("stdout.txt"));
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_TRUE(nlohmann::json::accept(line)) << line;
+      if (nlohmann::json::accept(line)) events.push_back(nlohmann::json::parse(line));
+    }
+    ASSERT_GE(events.size(), 2u) << c.keys;
+    EXPECT_EQ(events[events.size() - 2], (nlohmann::json{{"ev", "stdout"}, {"s", c.programOutput}}));
+    EXPECT_EQ(events.back(), (nlohmann::json{{"ev", "exit"}, {"status", c.status}}));
+  }
 }
 
 }  // namespace

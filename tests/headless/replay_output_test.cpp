@@ -218,23 +218,39 @@ TEST_F(ReplayOutput, AnOutputNamingAnInputIsRefusedBeforeAnythingIsWritten) {
     std::vector<std::string> args;
     std::string message;
   };
+  const std::string spared = ", which the replay does not write over";
+  const std::string noStation = " would be read as a station file, which no output of the replay is";
+  const std::string lostLog = ", which would write over the log";
+  fs::create_directories(dir / "made");
   const Case cases[] = {
-      {{"--log", "STATION.DAT"}, "--log STATION.DAT names the station file"},
-      {{"--log", "station-link"}, "--log station-link names the station file"},
-      {{"--log", "keys.txt"}, "--log keys.txt names the key file"},
-      {{"--log", "keys-link"}, "--log keys-link names the key file"},
-      {{"--screens", "STATION.DAT"}, "--screens STATION.DAT names the station file"},
-      {{"--screens", "keys-link"}, "--screens keys-link names the key file"},
+      {{"--log", "STATION.DAT"}, "--log STATION.DAT names the station file" + spared},
+      {{"--log", "station-link"}, "--log station-link names the station file" + spared},
+      {{"--log", "keys.txt"}, "--log keys.txt names the key file" + spared},
+      {{"--log", "keys-link"}, "--log keys-link names the key file" + spared},
+      {{"--screens", "STATION.DAT"}, "--screens STATION.DAT names the station file" + spared},
+      {{"--screens", "keys-link"}, "--screens keys-link names the key file" + spared},
+      // Outputs that a later run in their folder would read as its station file.
+      {{"--log", "made/Station.dat"}, "--log made/Station.dat" + noStation},
+      {{"--screens", "made/station.DAT/"}, "--screens made/station.DAT/" + noStation},
+      // A log that a screen would replace, in a folder made or still to be made.
+      {{"--screens", "made", "--log", "./made/0003.png"},
+       "--log ./made/0003.png is the name of a screen in --screens made" + lostLog},
+      {{"--screens", "new/", "--log", "new/../new/final.txt"},
+       "--log new/../new/final.txt is the name of a screen in --screens new/" + lostLog},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"--keys-file", "keys.txt"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     const RunResult run = Replay(args);
     EXPECT_EQ(run.status, kToolUsageError) << c.message;
-    EXPECT_EQ(run.stderrText, "korvalinde-replay: " + c.message + ", which the replay does not write over\n");
+    EXPECT_EQ(run.stderrText, "korvalinde-replay: " + c.message + "\n");
     EXPECT_EQ(scratch.Read("STATION.DAT"), kStation) << c.message;
     EXPECT_EQ(scratch.Read("keys.txt"), kKeys) << c.message;
   }
+  EXPECT_TRUE(fs::is_empty(dir / "made"));
+  EXPECT_FALSE(fs::exists(dir / "new"));
+  EXPECT_EQ(Replay({"--keys", kKeys, "--screens", "made", "--log", "made/log.jsonl"}).status, 0)
+      << "any other name in the folder is free";
 
   // A key file that a screen would replace.
   fs::create_directories(dir / "shots");
@@ -246,11 +262,15 @@ TEST_F(ReplayOutput, AnOutputNamingAnInputIsRefusedBeforeAnythingIsWritten) {
   EXPECT_EQ(scratch.Read("shots/0002.png"), kKeys);
   EXPECT_EQ(Replay({"--keys-file", "shots/0002.png", "--screens", "other-shots"}).status, 0);
 
-  // The station file is read in any case of its name, and protected so.
+  // The station file is read in any case of its name, and protected so; nor does
+  // a log beside it take another case of its name, which would be read instead.
   fs::rename(dir / "STATION.DAT", dir / "station.dat");
-  const RunResult run = Replay({"--keys", kKeys, "--log", "station.dat"});
-  EXPECT_EQ(run.status, kToolUsageError) << run.stderrText;
-  EXPECT_EQ(scratch.Read("station.dat"), kStation);
+  for (const char* name : {"station.dat", "STATION.DAT"}) {
+    const RunResult run = Replay({"--keys", kKeys, "--log", name});
+    EXPECT_EQ(run.status, kToolUsageError) << run.stderrText;
+    EXPECT_EQ(scratch.Read("station.dat"), kStation);
+  }
+  EXPECT_FALSE(fs::exists(dir / "STATION.DAT"));
   EXPECT_EQ(Replay({"--keys", kKeys, "--log", "other"}).status, 0) << "a file with the same bytes is not an input";
 }
 

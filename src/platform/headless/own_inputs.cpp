@@ -16,6 +16,15 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
          first.st_ino == second.st_ino;
 }
 
+// The folder's absolute path through its links, as far as it exists; none when
+// that cannot be found.
+std::optional<std::filesystem::path> RealFolder(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::path real = std::filesystem::weakly_canonical(std::filesystem::absolute(folder), error);
+  if (error) return std::nullopt;
+  return real.has_filename() ? real : real.parent_path();
+}
+
 }  // namespace
 
 std::vector<OwnInput> OwnInputs(const std::filesystem::path& keysFile) {
@@ -44,14 +53,19 @@ std::optional<OwnInput> InputNamedBy(const std::filesystem::path& output, const 
   return std::nullopt;
 }
 
+bool LiesAmongScreens(const std::filesystem::path& file, const std::filesystem::path& screensDir) {
+  static const std::regex kScreenName("([0-9]{4,}|final)\\.(png|txt)");
+  if (screensDir.empty() || !std::regex_match(file.filename().string(), kScreenName)) return false;
+  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+  if (SameFile(screensDir, folder)) return true;
+  const std::optional<std::filesystem::path> realFolder = RealFolder(folder);
+  return realFolder && realFolder == RealFolder(screensDir);
+}
+
 std::optional<OwnInput> InputAmongScreens(const std::filesystem::path& screensDir,
                                           const std::vector<OwnInput>& inputs) {
-  static const std::regex kScreenName("([0-9]{4,}|final)\\.(png|txt)");
   for (const OwnInput& input : inputs) {
-    const std::filesystem::path folder = input.file.has_parent_path() ? input.file.parent_path() : ".";
-    if (std::regex_match(input.file.filename().string(), kScreenName) && SameFile(screensDir, folder)) {
-      return input;
-    }
+    if (LiesAmongScreens(input.file, screensDir)) return input;
   }
   return std::nullopt;
 }

@@ -26,6 +26,11 @@ bool NamesAStationFile(const std::filesystem::path& path);
 // link), if any.
 std::optional<OwnInput> InputNamedBy(const std::filesystem::path& output, const std::vector<OwnInput>& inputs);
 
+// Whether `file` lies in `screensDir` (the same folder by device and inode, or by
+// its real path while the folder is still to be made) under the name of a screen:
+// 0001.png, final.txt, ...
+bool LiesAmongScreens(const std::filesystem::path& file, const std::filesystem::path& screensDir);
+
 // The input that lies in `screensDir` under the name of a screen (0001.png,
 // final.txt, ...), which the screens would replace, if any.
 std::optional<OwnInput> InputAmongScreens(const std::filesystem::path& screensDir,
