@@ -433,24 +433,42 @@ TEST_F(RealWindow, ClosingTheWindowDuringTheOffMapMessageEndsAtOnceWithStatus255
   EXPECT_FALSE(messageWent) << "the close waited for the message to end";
 }
 
+// With no display SDL would fall back to a driver that shows nothing, and the
+// program would wait for a key for ever.
 TEST(NoDisplay, SaysWhyOnOneLineAndEndsWithStatusOne) {
   ASSERT_TRUE(fs::exists(kProgram)) << kProgram;
-  const ScratchDirectory dir("window");
-  dir.Write("STATION.DAT", kSampleStation);
-  std::optional<int> status;
-  {
-    ChildProcess program({kProgram.string()},
-                         ProgramOptions(EnvironmentWith({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11"}),
-                                        dir.path()));
-    status = program.WaitFor(milliseconds(10000));
+  struct Case {
+    std::vector<std::string> environment;
+    std::string reason;  // empty: SDL's own
+  };
+  const Case cases[] = {
+      {{"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11"}, ""},
+      {{"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, "no display found"},
+      {{"DISPLAY=:97", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, "no display found"},  // no X server there
+  };
+  for (const Case& c : cases) {
+    const std::string what = c.environment[0] + " " + c.environment[2];
+    const ScratchDirectory dir("window");
+    dir.Write("STATION.DAT", kSampleStation);
+    // As in a login session: without it the Wayland library says so on its own line.
+    std::vector<std::string> environment = c.environment;
+    environment.push_back("XDG_RUNTIME_DIR=" + dir.path().string());
+    std::optional<int> status;
+    {
+      ChildProcess program({kProgram.string()}, ProgramOptions(EnvironmentWith(environment), dir.path()));
+      status = program.WaitFor(milliseconds(10000));
+    }
+    ASSERT_TRUE(status.has_value()) << "still running without a display: " << what;
+    EXPECT_EQ(*status, 1) << what;
+    const std::string error = dir.Read("stderr.txt");
+    EXPECT_EQ(error.rfind("korvalinde: cannot open a window: ", 0), 0u) << error;
+    EXPECT_GT(error.size(), std::string("korvalinde: cannot open a window: \n").size()) << error;
+    if (!c.reason.empty()) {
+      EXPECT_EQ(error, "korvalinde: cannot open a window: " + c.reason + "\n");
+    }
+    EXPECT_EQ(error.find('\n'), error.size() - 1) << error;
+    EXPECT_EQ(dir.Read("stdout.txt"), "");
   }
-  ASSERT_TRUE(status.has_value()) << "still running without a display";
-  EXPECT_EQ(*status, 1);
-  const std::string error = dir.Read("stderr.txt");
-  EXPECT_EQ(error.rfind("korvalinde: cannot open a window: ", 0), 0u) << error;
-  EXPECT_GT(error.size(), std::string("korvalinde: cannot open a window: \n").size()) << error;
-  EXPECT_EQ(error.find('\n'), error.size() - 1) << error;
-  EXPECT_EQ(dir.Read("stdout.txt"), "");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/blink.h"
@@ -28,6 +29,17 @@ std::string OneLine(const char* text) {
   std::string line = (text != nullptr && *text != '\0') ? text : "unknown error";
   std::replace(line.begin(), line.end(), '\n', ' ');
   return line;
+}
+
+// SDL falls back to drivers that show nothing when no display can be reached;
+// the program would then wait for keys no one can type. Only a user who asked
+// for such a driver gets one.
+bool OnlyAnInvisibleDriverFound() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  const bool invisible = driver != nullptr && (SDL_strcasecmp(driver, "offscreen") == 0 ||
+                                               SDL_strcasecmp(driver, "dummy") == 0);
+  return invisible && (asked == nullptr || *asked == '\0');
 }
 
 void FillAudio(void* userdata, Uint8* stream, int len) {
@@ -293,6 +305,11 @@ struct SdlHost::Devices {
 std::unique_ptr<SdlHost> SdlHost::Open(std::string& error) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = OneLine(SDL_GetError());
+    SDL_Quit();
+    return nullptr;
+  }
+  if (OnlyAnInvisibleDriverFound()) {
+    error = "no display found";
     SDL_Quit();
     return nullptr;
   }
