@@ -1,25 +1,29 @@
 #!/usr/bin/env bash
 # The desktop menu's launcher: it must start the program in the per-user folder,
-# made when missing, whatever the folder's name. The program is replaced by `pwd`.
+# made when missing, whatever the folder's name, and hand the program the config
+# folder it decided on. The program is replaced by one that tells both.
 set -euo pipefail
 template=$1
 work=$(mktemp -d)
 trap 'rm -rf -- "$work"' EXIT
 
-sed 's|@PROGRAM@|pwd|' "$template" > "$work/launcher"
+printf '#!/bin/sh\npwd\nprintf "%%s\\n" "${XDG_CONFIG_HOME-unset}"\n' > "$work/program"
+chmod +x "$work/program"
+sed "s|@PROGRAM@|$work/program|" "$template" > "$work/launcher"
 home="$work/home dir"
 mkdir -p -- "$home"
 failures=0
 
 # expect NAME WANTED_DIR ENV...: runs the launcher with the environment changes and
-# checks the folder it ran in.
+# checks the folder it ran in and the XDG_CONFIG_HOME it was given, that folder's
+# parent.
 expect() {
   local name=$1 wanted=$2
   shift 2
-  local got
+  local got told=$wanted$'\n'${wanted%/korvalinde}
   got=$(cd "$work" && env -u XDG_CONFIG_HOME HOME="$home" "$@" sh "$work/launcher")
-  if [ "$got" != "$wanted" ] || [ ! -d "$wanted" ]; then
-    echo "FAIL $name: ran in '$got', wanted '$wanted'" >&2
+  if [ "$got" != "$told" ] || [ ! -d "$wanted" ]; then
+    echo "FAIL $name: ran in and with XDG_CONFIG_HOME '$got', wanted '$told'" >&2
     failures=$((failures + 1))
   fi
 }
