@@ -453,6 +453,7 @@ TEST(NoDisplay, SaysWhyOnOneLineAndEndsWithStatusOne) {
     // As in a login session: without it the Wayland library says so on its own line.
     std::vector<std::string> environment = c.environment;
     environment.push_back("XDG_RUNTIME_DIR=" + dir.path().string());
+    environment.push_back(WithoutLeakCheck());  // D-Bus, through SDL's fallback drivers
     std::optional<int> status;
     {
       ChildProcess program({kProgram.string()}, ProgramOptions(EnvironmentWith(environment), dir.path()));
