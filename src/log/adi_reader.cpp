@@ -8,7 +8,7 @@ namespace korvalinde {
 namespace {
 
 // Lengths beyond this are taken as this: no file reaches it, so the field simply
-// runs past the end.
+// runs past the end. Messages quote the length as written, never this.
 constexpr std::uint64_t kLengthCeiling = 1'000'000'000'000'000ULL;
 
 // What a problem quotes of a tag.
@@ -118,12 +118,13 @@ void AdiReader::EndTag() {
     return;
   }
   const std::string_view rest = tag.substr(colon + 1);
+  const std::string_view digits = rest.substr(0, rest.find(':'));
   std::uint64_t length = 0;
-  if (!ParseLength(rest.substr(0, rest.find(':')), length)) {
+  if (!ParseLength(digits, length)) {
     MarkPending(name, "malformed field " + Quoted(tag) + ">: the length is not a number");
     return;
   }
-  StartField(name, length);
+  StartField(name, digits, length);
 }
 
 // A tag cut short by another '<', by its length or by the end of the file; it
@@ -136,13 +137,15 @@ void AdiReader::AbandonTag(std::string_view why) {
   MarkPending(name, "malformed field: " + Quoted(tag_) + " " + std::string(why));
 }
 
-void AdiReader::StartField(std::string_view name, std::uint64_t length) {
+void AdiReader::StartField(std::string_view name, std::string_view lengthDigits, std::uint64_t length) {
   sawAdif_ = true;
   pendingHasTags_ = true;
   const LogField field = LogFieldNamed(name);
   if (field != LogField::kNone) pendingHasKept_ = true;
   fieldName_ = name;
   fieldLength_ = length;
+  const std::size_t significant = std::min(lengthDigits.find_first_not_of('0'), lengthDigits.size() - 1);
+  fieldLengthText_ = lengthDigits.substr(significant);
   collector_.Start(field, fieldName_);
   dataLeft_ = length;
   if (dataLeft_ == 0) {
@@ -190,7 +193,7 @@ void AdiReader::Finish() {
   if (state_ == State::kData) {
     NoteProblem(pending_, "field " + fieldName_ + " runs past the end of the file (" +
                               std::to_string(fieldLength_ - dataLeft_) + " of " +
-                              std::to_string(fieldLength_) + " bytes)");
+                              fieldLengthText_ + " bytes)");
     EndField();
   } else if (state_ == State::kTag) {
     AbandonTag("is cut off by the end of the file");

@@ -38,7 +38,7 @@ class AdiReader {
   void TakeData(std::string_view& bytes);
   void EndTag();
   void AbandonTag(std::string_view why);
-  void StartField(std::string_view name, std::uint64_t length);
+  void StartField(std::string_view name, std::string_view lengthDigits, std::uint64_t length);
   void EndField();
   void EndHeader();
   void EndRecord();
@@ -51,6 +51,7 @@ class AdiReader {
   std::string tag_;  // the bytes after '<' so far
   std::string fieldName_;
   std::uint64_t fieldLength_ = 0;
+  std::string fieldLengthText_;  // as the tag gives it, not clamped
   std::uint64_t dataLeft_ = 0;
   FieldCollector collector_;
   LogRecord pending_;

@@ -20,15 +20,65 @@ std::string Trim(std::string text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+// How many bytes of `text` form the UTF-8 sequence that starts it (no overlong
+// form, surrogate or code point past U+10FFFF), or 0 when they form none; then
+// `broken` is the length of the broken start, shown as a single '?'.
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t& broken) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = 0;
+  unsigned char low = 0x80;  // the range of the second byte
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  }
+  broken = 1;
+  if (length == 0) return 0;
+  for (; broken < length && broken < text.size(); ++broken) {
+    const unsigned char c = byte(broken);
+    if (broken == 1 ? c < low || c > high : c < 0x80 || c > 0xBF) return 0;
+  }
+  return broken == length ? length : 0;
+}
+
 // A log's data reaches the terminal or a file as plain text: control characters
-// (escape sequences among them) are shown as '?'.
+// (escape sequences among them, C1 ones too) and bytes that are no UTF-8 are shown
+// as '?'.
 std::string Printable(std::string_view text) {
-  std::string shown(text);
-  for (char& c : shown) {
-    const auto code = static_cast<unsigned char>(c);
-    if (code < 0x20 || code == 0x7F) c = '?';
+  std::string shown;
+  shown.reserve(text.size());
+  while (!text.empty()) {
+    const auto code = static_cast<unsigned char>(text.front());
+    std::size_t taken = 1;
+    if (code < 0x80) {
+      shown += code < 0x20 || code == 0x7F ? '?' : text.front();
+    } else {
+      const std::size_t length = Utf8SequenceLength(text, taken);
+      const bool c1Control = length == 2 && code == 0xC2 && static_cast<unsigned char>(text[1]) < 0xA0;
+      if (length == 0 || c1Control) {
+        shown += '?';
+      } else {
+        shown += text.substr(0, length);
+      }
+    }
+    text.remove_prefix(taken);
   }
   return shown;
+}
+
+// Characters of a valid UTF-8 text: every byte but the continuation bytes.
+std::size_t CharacterCount(std::string_view text) {
+  std::size_t count = 0;
+  for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
 }
 
 // The locator used, or the GRIDSQUARE as given when it gave none.
@@ -37,12 +87,12 @@ std::string_view LocatorColumn(const LogContact& contact) {
 }
 
 std::string Padded(std::string text, std::size_t width) {
-  if (text.size() < width) text.append(width - text.size(), ' ');
+  if (const std::size_t shown = CharacterCount(text); shown < width) text.append(width - shown, ' ');
   return text;
 }
 
 std::string RightAligned(std::string text, std::size_t width) {
-  if (text.size() < width) text.insert(0, width - text.size(), ' ');
+  if (const std::size_t shown = CharacterCount(text); shown < width) text.insert(0, width - shown, ' ');
   return text;
 }
 

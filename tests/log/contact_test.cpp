@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "log/contact.h"
@@ -115,6 +116,33 @@ TEST(LogTableTest, TextShowsTheProgramsTextsAndEveryReason) {
             "GRIDSQUARE \"JO\" is a field only, too coarse\n"
             "B                                           FN42LI     71.04 W   42.35 N   5876  294  not on this map\n"
             "\n1 of 3 contacts on the map\n");
+}
+
+// Text and csv carry valid UTF-8 as it is and show a '?' for each broken piece (a
+// byte that starts nothing, or the cut start of a sequence); the text table's
+// columns count characters, not bytes.
+TEST(LogTableTest, TextAndCsvShowBrokenUtf8AsQuestionMarksAndAlignByCharacters) {
+  const std::pair<std::string, std::string> calls[] = {
+      {"D\xc3\xb6" "ABC", "D\xc3\xb6" "ABC"},              // ö
+      {"\xe2\x82\xac\xf0\x9f\x93\xbb", "\xe2\x82\xac\xf0\x9f\x93\xbb"},  // € and a radio
+      {"\xff\xfe", "??"},
+      {"A\xc3", "A?"},                        // cut at the end
+      {"\xe2\x82Z", "?Z"},                   // cut before another character
+      {"\xc0\xaf\xed\xa0\x80\xf4\x90\x80\x80", "?????????"},  // overlong, surrogate, past U+10FFFF
+      {"\xc2\x9b" "2J", "?2J"},              // a C1 control: the terminal's escape
+      {"\x80", "?"},
+  };
+  for (const auto& [call, shown] : calls) {
+    const std::string adi = "<CALL:" + std::to_string(call.size()) + ">" + call + "<MODE:3>SSB<EOR>";
+    const std::string csv = TableOf(adi, TableFormat::kCsv);
+    EXPECT_EQ(csv.substr(csv.find("\r\n") + 2), shown + ",,,,SSB,,,,,,no GRIDSQUARE\r\n") << call;
+  }
+  EXPECT_EQ(TableOf("<CALL:6>D\xc3\xb6" "ABC<MODE:3>SSB<EOR><CALL:2>\xff\xfe<MODE:3>SSB<EOR>", TableFormat::kText),
+            "Own station JO52AH  350.00 W   52.30 N\n\n"
+            "CALL        DATE      TIME    BAND   MODE   LOCATOR  LONGITUDE  LATITUDE     KM  DEG  NOTE\n"
+            "D\xc3\xb6" "ABC" + std::string(32, ' ') + "SSB" + std::string(46, ' ') + "no GRIDSQUARE\n"
+            "??" + std::string(35, ' ') + "SSB" + std::string(46, ' ') + "no GRIDSQUARE\n"
+            "\n0 of 2 contacts on the map\n");
 }
 
 TEST(LogTableTest, CsvQuotesAndDisarmsFormulasAndJsonCarriesTheSameFigures) {
