@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "log/contact.h"
@@ -30,6 +31,8 @@
 #include "platform/adapter_names.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless_host.h"
+#include "platform/headless/output_file.h"
+#include "platform/headless/own_inputs.h"
 #include "platform/headless/png_writer.h"
 #include "platform/machine.h"
 #include "platform/program_exit.h"
@@ -198,6 +201,7 @@ void WriteTableOut(const Options& options, const HomeStation& home, const std::v
     if (!std::cout) throw Failure{kOutputStatus, "cannot write the table to standard output"};
     return;
   }
+  if (std::string error; IsRefusedOutput(options.table, error)) throw Failure{kOutputStatus, error};
   std::ofstream out(options.table, std::ios::binary | std::ios::trunc);
   if (!out) throw Failure{kOutputStatus, "cannot write the table " + options.table + ": " + ErrnoText(errno)};
   WriteTable(out, format, home, contacts);
@@ -222,6 +226,20 @@ void WriteMapPicture(const Options& options, const HomeStation& home, const std:
   if (!WritePng(PalettedImage{video.widthPx(), video.heightPx(), video.pixels(), video.palette()}, options.png,
                 error)) {
     throw Failure{kOutputStatus, error};
+  }
+}
+
+// Wrong names are told before anything is read. An empty name would pass for an
+// option not given.
+void CheckFileNames(const Options& options, const CLI::App& app) {
+  for (const auto& [option, value] : {std::pair<std::string, const std::string&>{"--station", options.station},
+                                      {"--png", options.png}, {"--table", options.table}}) {
+    if (app.count(option) > 0 && value.empty()) throw Failure{kUsageStatus, option + " needs a file name"};
+  }
+  for (const std::string& output : {options.png, options.table}) {
+    if (output != "-" && NamesAStationFile(output)) {
+      throw Failure{kUsageStatus, "an output may not be named STATION.DAT: it is the program's station file"};
+    }
   }
 }
 
@@ -263,6 +281,7 @@ int main(int argc, char** argv) {
     return app.exit(error) == 0 ? 0 : kUsageStatus;
   }
   try {
+    CheckFileNames(options, app);
     return Run(options);
   } catch (const Failure& failure) {
     std::cerr << "korvalinde-log: " << failure.message << '\n';

@@ -3,6 +3,7 @@
 // picture is the program's screen after typing them all. Then what the command
 // refuses, and how it fails.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -207,6 +209,9 @@ TEST(LogCommandTest, ReadsALogFromAPipe) {
   EXPECT_TRUE(EndsWith(run.out, "1 of 1 contacts on the map\n")) << run.out;
 }
 
+const std::string kNotAStationFile =
+    "korvalinde-log: an output may not be named STATION.DAT: it is the program's station file\n";
+
 TEST(LogCommandTest, NeverWritesIntoTheLogOrTheStationFile) {
   const ScratchDirectory dir("log");
   const std::string logText = "<CALL:1>A<GRIDSQUARE:6>IO94WM<EOR>";
@@ -220,6 +225,10 @@ TEST(LogCommandTest, NeverWritesIntoTheLogOrTheStationFile) {
       {{"log.adi", "--table", "./log.adi"}, "korvalinde-log: --table names the log log.adi; it is only read\n"},
       {{"log.adi", "--table", "station-link.csv"}, "korvalinde-log: --table names the station file; it is only read\n"},
       {{"log.adi", "--png", "out", "--table", "out"}, "korvalinde-log: --png and --table name the same file\n"},
+      // No output is a station file, whatever the case of its name and wherever it is,
+      // even where the station was read from station.dat.
+      {{"log.adi", "--table", "STATION.DAT"}, kNotAStationFile},
+      {{"log.adi", "--station", "STATION.DAT", "--png", "sub/Station.Dat"}, kNotAStationFile},
   };
   for (const auto& [args, message] : cases) {
     const LogRun run = RunLog(args, dir);
@@ -229,20 +238,81 @@ TEST(LogCommandTest, NeverWritesIntoTheLogOrTheStationFile) {
   EXPECT_EQ(dir.Read("log.adi"), logText);
   EXPECT_EQ(dir.Read("STATION.DAT"), std::string(kSampleStation));
   EXPECT_FALSE(fs::exists(dir / "out"));
+  EXPECT_FALSE(fs::exists(dir / "sub"));
 }
 
 TEST(LogCommandTest, WrongOptionsAndUnwritableOutputs) {
   const ScratchDirectory dir("log");
   dir.Write("log.adi", "<CALL:1>A<GRIDSQUARE:6>IO94WM<EOR>");
   dir.Write("STATION.DAT", kSampleStation);
+  fs::create_directory(dir / "folder");
   EXPECT_EQ(RunLog({"log.adi", "--adapter", "ibm8514"}, dir).status, 64);
   EXPECT_EQ(RunLog({"log.adi", "--format", "xml"}, dir).status, 64);
   EXPECT_EQ(RunLog({}, dir).status, 64);
-  const LogRun noFolder = RunLog({"log.adi", "--table", "no/such/folder.txt"}, dir);
-  EXPECT_EQ(noFolder.status, 74);
-  EXPECT_EQ(noFolder.err, "korvalinde-log: cannot write the table no/such/folder.txt: No such file or directory\n");
-  EXPECT_EQ(RunLog({"log.adi", "--png", "no/such/folder.png"}, dir).status, 74);
-  EXPECT_EQ(RunLog({"log.adi", "--table", "/dev/full"}, dir).status, 74);
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      // An empty name would pass for an option not given.
+      {{"log.adi", "--png", ""}, 64, "--png needs a file name"},
+      {{"log.adi", "--table", ""}, 64, "--table needs a file name"},
+      {{"log.adi", "--station", ""}, 64, "--station needs a file name"},
+      {{"log.adi", "--table", "no/such/folder.txt"}, 74,
+       "cannot write the table no/such/folder.txt: No such file or directory"},
+      {{"log.adi", "--png", "no/such/folder.png"}, 74, "cannot write no/such/folder.png: No such file or directory"},
+      {{"log.adi", "--table", "/dev/full"}, 74, "cannot write the table /dev/full"},
+      // A device is written into, never replaced; a folder is refused.
+      {{"log.adi", "--png", "/dev/full"}, 74, "cannot write /dev/full: No space left on device"},
+      {{"log.adi", "--png", "folder"}, 74, "cannot write folder: Not a regular file but a directory"},
+      {{"log.adi", "--table", "folder"}, 74, "cannot write folder: Not a regular file but a directory"},
+  };
+  for (const Case& c : cases) {
+    const LogRun run = RunLog(c.args, dir);
+    EXPECT_EQ(run.status, c.status) << c.message;
+    EXPECT_EQ(run.err, "korvalinde-log: " + c.message + "\n");
+  }
+  struct stat full {};
+  ASSERT_EQ(::lstat("/dev/full", &full), 0);
+  EXPECT_TRUE(S_ISCHR(full.st_mode));
+  EXPECT_TRUE(fs::is_empty(dir / "folder"));
+}
+
+// Through a link to the file it names, the link kept; into a FIFO as it is read.
+TEST(LogCommandTest, ThePictureGoesWhereItsNameLeads) {
+  const ScratchDirectory dir("log");
+  dir.Write("log.adi", "<CALL:1>A<GRIDSQUARE:6>IO94WM<EOR>");
+  dir.Write("STATION.DAT", kSampleStation);
+  fs::create_directory(dir / "pictures");
+  dir.Write("pictures/old.png", "old");
+  fs::create_symlink("pictures/old.png", dir / "old-link.png");
+  fs::create_symlink("pictures/new.png", dir / "new-link.png");
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  for (const std::string link : {"old-link.png", "new-link.png"}) {
+    const LogRun run = RunLog({"log.adi", "--png", link}, dir);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::is_symlink(dir / link)) << link;
+  }
+  EXPECT_GT(ReadPng(dir / "pictures/old.png").width, 0);
+  EXPECT_GT(ReadPng(dir / "pictures/new.png").width, 0);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "pictures"), fs::directory_iterator()), 2);
+
+  // The reading end open before the run and room for the whole picture in the pipe:
+  // the run can neither wait for a reader nor for room.
+  const int readEnd = ::open((dir / "pipe").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(readEnd, 0);
+  ASSERT_GE(::fcntl(readEnd, F_SETPIPE_SZ, 1 << 20), 1 << 20);
+  const LogRun run = RunLog({"log.adi", "--png", "pipe"}, dir);
+  std::string piped(1 << 20, '\0');
+  const ssize_t n = ::read(readEnd, piped.data(), piped.size());
+  ::close(readEnd);
+  EXPECT_EQ(run.status, 0) << run.err;
+  ASSERT_GT(n, 8);
+  piped.resize(static_cast<std::size_t>(n));
+  EXPECT_EQ(piped.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  EXPECT_EQ(piped, ReadWholeFile(dir / "pictures/old.png"));
+  EXPECT_EQ(fs::status(dir / "pipe").type(), fs::file_type::fifo);
 }
 
 }  // namespace

@@ -33,6 +33,64 @@ int OpenNewFile(const fs::path& file, fs::path& temporary) {
 // close() reports what a file system kept back until then (NFS, quotas).
 int CloseChecked(int fd) { return ::close(fd) == 0 || errno == EINTR ? 0 : errno; }
 
+// Where `file` leads through symbolic links: the regular file to replace, or the
+// name to create when the last link dangles. A link stays a link.
+fs::path LinkTarget(fs::path file, int& failure) {
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return file;
+    std::error_code error;
+    const fs::path target = fs::read_symlink(file, error);
+    if (error) {
+      failure = error.value();
+      return {};
+    }
+    file = target.is_absolute() ? target : file.parent_path() / target;
+  }
+  failure = ELOOP;
+  return {};
+}
+
+// What kind of file other than a regular one `mode` is, for the refusal.
+const char* KindOfFile(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "a special file";
+}
+
+// A FIFO or a character device takes the bytes as they come, the way a table
+// written to standard output does.
+bool WriteIntoStream(const fs::path& file, std::string_view bytes, std::string& error) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+  int failure = fd < 0 ? errno : WriteAll(fd, bytes);
+  if (fd >= 0) {
+    const int closeFailure = CloseChecked(fd);
+    if (failure == 0) failure = closeFailure;
+  }
+  if (failure != 0) error = CannotWrite(file.string(), failure);
+  return failure == 0;
+}
+
+bool ReplaceWhole(const fs::path& file, const fs::path& target, std::string_view bytes, std::string& error) {
+  fs::path temporary;
+  const int fd = OpenNewFile(target, temporary);
+  if (fd < 0) {
+    error = CannotWrite(file.string(), errno);
+    return false;
+  }
+  int failure = WriteAll(fd, bytes);
+  const int closeFailure = CloseChecked(fd);
+  if (failure == 0) failure = closeFailure;
+  if (failure == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) failure = errno;
+  if (failure != 0) {
+    ::unlink(temporary.c_str());
+    error = CannotWrite(file.string(), failure);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string CannotWrite(const std::string& file, int errorNumber) {
@@ -55,23 +113,27 @@ int WriteAll(int fd, std::string_view bytes) {
   return 0;
 }
 
-bool WriteFileWhole(const fs::path& file, std::string_view bytes, std::string& error) {
-  fs::path temporary;
-  const int fd = OpenNewFile(file, temporary);
-  if (fd < 0) {
-    error = CannotWrite(file.string(), errno);
+bool IsRefusedOutput(const fs::path& file, std::string& error) {
+  struct stat info {};
+  if (::stat(file.c_str(), &info) != 0 || S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode) ||
+      S_ISCHR(info.st_mode)) {
     return false;
   }
-  int failure = WriteAll(fd, bytes);
-  const int closeFailure = CloseChecked(fd);
-  if (failure == 0) failure = closeFailure;
-  if (failure == 0 && ::rename(temporary.c_str(), file.c_str()) != 0) failure = errno;
+  error = "cannot write " + file.string() + ": Not a regular file but " + KindOfFile(info.st_mode);
+  return true;
+}
+
+bool WriteFileWhole(const fs::path& file, std::string_view bytes, std::string& error) {
+  if (IsRefusedOutput(file, error)) return false;
+  struct stat info {};
+  if (::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return WriteIntoStream(file, bytes, error);
+  int failure = 0;
+  const fs::path target = LinkTarget(file, failure);
   if (failure != 0) {
-    ::unlink(temporary.c_str());
     error = CannotWrite(file.string(), failure);
     return false;
   }
-  return true;
+  return ReplaceWhole(file, target, bytes, error);
 }
 
 ByteWriter FdWriter(int fd, std::string name) {

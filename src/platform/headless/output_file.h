@@ -23,8 +23,15 @@ int WriteAll(int fd, std::string_view bytes);
 
 // Writes `bytes` as `file` whole or not at all: into a temporary file in the same
 // folder, renamed over `file` once complete. On failure nothing is left behind (an
-// older `file` stays as it was) and `error` says why.
+// older `file` stays as it was) and `error` says why. A symbolic link is followed:
+// its target is replaced and the link stays. A FIFO or a character device is
+// written into as it is; any other file that is not a regular one (a directory, a
+// block device, a socket) is refused and never renamed over.
 bool WriteFileWhole(const std::filesystem::path& file, std::string_view bytes, std::string& error);
+
+// Whether `file` exists as a kind of file no output goes into: not a regular file,
+// a FIFO or a character device, nor a link to one. Then `error` says what it is.
+bool IsRefusedOutput(const std::filesystem::path& file, std::string& error);
 
 // Takes bytes to write; returns false and says why in `error` when they cannot be.
 using ByteWriter = std::function<bool(std::string_view bytes, std::string& error)>;
