@@ -27,10 +27,6 @@ std::optional<std::filesystem::path> RealFolder(const std::filesystem::path& fol
 
 }  // namespace
 
-bool NamesAStationFile(const std::filesystem::path& path) {
-  return ::strcasecmp(path.filename().c_str(), "STATION.DAT") == 0;
-}
-
 std::vector<OwnInput> OwnInputs(const std::filesystem::path& keysFile) {
   std::vector<OwnInput> inputs;
   if (DIR* dir = ::opendir(".")) {

@@ -9,10 +9,6 @@
 
 namespace korvalinde {
 
-// Whether the file name of `path` is STATION.DAT in any letter case: the program
-// takes such a file for its station file, and no output of the tools is one.
-bool NamesAStationFile(const std::filesystem::path& path);
-
 struct OwnInput {
   std::string what;  // "the station file", "the key file"
   std::filesystem::path file;
