@@ -234,7 +234,9 @@ void WriteMapPicture(const Options& options, const HomeStation& home, const std:
 void CheckFileNames(const Options& options, const CLI::App& app) {
   for (const auto& [option, value] : {std::pair<std::string, const std::string&>{"--station", options.station},
                                       {"--png", options.png}, {"--table", options.table}}) {
-    if (app.count(option) > 0 && value.empty()) throw Failure{kUsageStatus, option + " needs a file name"};
+    if (app.count(option) > 0 && value.empty()) {
+      throw Failure{kUsageStatus, option + " needs a file name, not an empty value"};
+    }
   }
   for (const std::string& output : {options.png, options.table}) {
     if (output != "-" && NamesAStationFile(output)) {

@@ -256,9 +256,9 @@ TEST(LogCommandTest, WrongOptionsAndUnwritableOutputs) {
   };
   const Case cases[] = {
       // An empty name would pass for an option not given.
-      {{"log.adi", "--png", ""}, 64, "--png needs a file name"},
-      {{"log.adi", "--table", ""}, 64, "--table needs a file name"},
-      {{"log.adi", "--station", ""}, 64, "--station needs a file name"},
+      {{"log.adi", "--png", ""}, 64, "--png needs a file name, not an empty value"},
+      {{"log.adi", "--table", ""}, 64, "--table needs a file name, not an empty value"},
+      {{"log.adi", "--station", ""}, 64, "--station needs a file name, not an empty value"},
       {{"log.adi", "--table", "no/such/folder.txt"}, 74,
        "cannot write the table no/such/folder.txt: No such file or directory"},
       {{"log.adi", "--png", "no/such/folder.png"}, 74, "cannot write no/such/folder.png: No such file or directory"},

@@ -80,7 +80,8 @@ const Snippet kAdiSnippets[] = {
      {{"A", "", "field GRIDSQUARE runs past the end of the file (3 of 6 bytes)"}}},
     // The length quoted as written, however large.
     {"length_beyond_any_file", "<CALL:0099999999999999999999>X<GRIDSQUARE:6>JO40AA<EOR>",
-     {{"X<GRIDSQUARE:6>JO40AA<EOR>", "", "field CALL runs past the end of the file (26 of 99999999999999999999 bytes)"}}},
+     {{"X<GRIDSQUARE:6>JO40AA<EOR>", "",
+       "field CALL runs past the end of the file (26 of 99999999999999999999 bytes)"}}},
     {"length_not_a_number", "<CALL:1>A<GRIDSQUARE:x6>JO30LW<EOR>",
      {{"A", "", "malformed field <GRIDSQUARE:x6>: the length is not a number"}}},
     {"length_missing_after_colon", "<CALL:1>A<GRIDSQUARE:>JO30LW<EOR>",
