@@ -6,7 +6,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -246,6 +248,14 @@ TEST(LogCommandTest, WrongOptionsAndUnwritableOutputs) {
   dir.Write("log.adi", "<CALL:1>A<GRIDSQUARE:6>IO94WM<EOR>");
   dir.Write("STATION.DAT", kSampleStation);
   fs::create_directory(dir / "folder");
+  const int socketFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(socketFd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = (dir / "socket").string();
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  socketPath.copy(address.sun_path, socketPath.size());
+  ASSERT_EQ(::bind(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
   EXPECT_EQ(RunLog({"log.adi", "--adapter", "ibm8514"}, dir).status, 64);
   EXPECT_EQ(RunLog({"log.adi", "--format", "xml"}, dir).status, 64);
   EXPECT_EQ(RunLog({}, dir).status, 64);
@@ -267,6 +277,7 @@ TEST(LogCommandTest, WrongOptionsAndUnwritableOutputs) {
       {{"log.adi", "--png", "/dev/full"}, 74, "cannot write /dev/full: No space left on device"},
       {{"log.adi", "--png", "folder"}, 74, "cannot write folder: Not a regular file but a directory"},
       {{"log.adi", "--table", "folder"}, 74, "cannot write folder: Not a regular file but a directory"},
+      {{"log.adi", "--png", "socket"}, 74, "cannot write socket: Not a regular file but a socket"},
   };
   for (const Case& c : cases) {
     const LogRun run = RunLog(c.args, dir);
@@ -277,6 +288,8 @@ TEST(LogCommandTest, WrongOptionsAndUnwritableOutputs) {
   ASSERT_EQ(::lstat("/dev/full", &full), 0);
   EXPECT_TRUE(S_ISCHR(full.st_mode));
   EXPECT_TRUE(fs::is_empty(dir / "folder"));
+  EXPECT_TRUE(fs::is_socket(dir / "socket"));
+  ::close(socketFd);
 }
 
 // Through a link to the file it names, the link kept; into a FIFO as it is read.

@@ -150,6 +150,7 @@ LogFile::~LogFile() {
 
 bool LogFile::Open(const fs::path& file, std::string& error) {
   file_ = file;
+  if (IsRefusedOutput(file, error)) return false;
   fd_ = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd_ < 0) {
     error = CannotWrite(file.string(), errno);

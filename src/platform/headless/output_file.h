@@ -48,7 +48,8 @@ class LogFile {
   LogFile& operator=(const LogFile&) = delete;
   ~LogFile();
 
-  // Returns false and says why in `error` when `file` cannot be opened.
+  // Returns false and says why in `error` when `file` cannot be opened or is a
+  // kind of file no output goes into.
   bool Open(const std::filesystem::path& file, std::string& error);
   int fd() const { return fd_; }
   // Closes the file: false with `error` when the last of it could not be written.
