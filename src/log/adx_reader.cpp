@@ -52,7 +52,7 @@ AdxReader::AdxReader(RecordSink sink) : sink_(std::move(sink)), parser_(XML_Pars
   XML_SetProcessingInstructionHandler(parser_, AdxCallbacks::Other);
   XML_SetCommentHandler(parser_, AdxCallbacks::Comment);
   XML_SetStartDoctypeDeclHandler(parser_, AdxCallbacks::Doctype);
-#if XML_MAJOR_VERSION > 2 || (XML_MAJOR_VERSION == 2 && XML_MINOR_VERSION >= 6)
+#ifdef KORVALINDE_EXPAT_REPARSE_DEFERRAL
   // Items are reported as soon as they are complete, however the stream is cut.
   XML_SetReparseDeferralEnabled(parser_, XML_FALSE);
 #endif
