@@ -34,19 +34,18 @@
 #include "platform/headless/output_file.h"
 #include "platform/headless/own_inputs.h"
 #include "platform/headless/png_writer.h"
+#include "platform/headless/tool_status.h"
 #include "platform/machine.h"
 #include "platform/program_exit.h"
+#include "station/station_file.h"
 
 namespace {
 
 using namespace korvalinde;
 
 constexpr int kInputStatus = 2;    // the log or the station cannot be read or used
-constexpr int kUsageStatus = 64;   // the options are wrong
-constexpr int kOutputStatus = 74;  // the table or the picture cannot be written
 
 constexpr std::size_t kChunkBytes = 64 * 1024;
-constexpr std::string_view kStationFileName = "STATION.DAT";
 
 const std::map<std::string, TableFormat> kFormats = {
     {"text", TableFormat::kText}, {"csv", TableFormat::kCsv}, {"json", TableFormat::kJson}};
@@ -177,10 +176,10 @@ void RefuseOutputsOverInputs(const Options& options, const FileIdentity& log,
   const auto check = [&](std::string_view option, const std::optional<FileIdentity>& output) {
     if (!output) return;
     if (*output == log) {
-      throw Failure{kUsageStatus, std::string(option) + " names the log " + options.log + "; it is only read"};
+      throw Failure{kToolUsageError, std::string(option) + " names the log " + options.log + "; it is only read"};
     }
     if (station && *output == *station) {
-      throw Failure{kUsageStatus, std::string(option) + " names the station file; it is only read"};
+      throw Failure{kToolUsageError, std::string(option) + " names the station file; it is only read"};
     }
   };
   const std::optional<FileIdentity> png = options.png.empty() ? std::nullopt : IdentityOfPath(options.png);
@@ -189,7 +188,7 @@ void RefuseOutputsOverInputs(const Options& options, const FileIdentity& log,
   check("--png", png);
   check(options.table == "-" ? "standard output" : "--table", table);
   if (!options.png.empty() && (options.png == options.table || (png && table && *png == *table))) {
-    throw Failure{kUsageStatus, "--png and --table name the same file"};
+    throw Failure{kToolUsageError, "--png and --table name the same file"};
   }
 }
 
@@ -198,15 +197,15 @@ void WriteTableOut(const Options& options, const HomeStation& home, const std::v
   if (options.table == "-") {
     WriteTable(std::cout, format, home, contacts);
     std::cout.flush();
-    if (!std::cout) throw Failure{kOutputStatus, "cannot write the table to standard output"};
+    if (!std::cout) throw Failure{kToolOutputError, "cannot write the table to standard output"};
     return;
   }
-  if (std::string error; IsRefusedOutput(options.table, error)) throw Failure{kOutputStatus, error};
+  if (std::string error; IsRefusedOutput(options.table, error)) throw Failure{kToolOutputError, error};
   std::ofstream out(options.table, std::ios::binary | std::ios::trunc);
-  if (!out) throw Failure{kOutputStatus, "cannot write the table " + options.table + ": " + ErrnoText(errno)};
+  if (!out) throw Failure{kToolOutputError, "cannot write the table " + options.table + ": " + ErrnoText(errno)};
   WriteTable(out, format, home, contacts);
   out.close();
-  if (!out) throw Failure{kOutputStatus, "cannot write the table " + options.table};
+  if (!out) throw Failure{kToolOutputError, "cannot write the table " + options.table};
 }
 
 void WriteMapPicture(const Options& options, const HomeStation& home, const std::vector<LogContact>& contacts) {
@@ -219,13 +218,13 @@ void WriteMapPicture(const Options& options, const HomeStation& home, const std:
   try {
     DrawLogMap(machine, home, contacts);
   } catch (const ProgramExit& exit) {
-    throw Failure{kOutputStatus, "the map could not be drawn (status " + std::to_string(exit.status) + ")"};
+    throw Failure{kToolOutputError, "the map could not be drawn (status " + std::to_string(exit.status) + ")"};
   }
   const Video& video = machine.video();
   std::string error;
   if (!WritePng(PalettedImage{video.widthPx(), video.heightPx(), video.pixels(), video.palette()}, options.png,
                 error)) {
-    throw Failure{kOutputStatus, error};
+    throw Failure{kToolOutputError, error};
   }
 }
 
@@ -235,12 +234,12 @@ void CheckFileNames(const Options& options, const CLI::App& app) {
   for (const auto& [option, value] : {std::pair<std::string, const std::string&>{"--station", options.station},
                                       {"--png", options.png}, {"--table", options.table}}) {
     if (app.count(option) > 0 && value.empty()) {
-      throw Failure{kUsageStatus, option + " needs a file name, not an empty value"};
+      throw Failure{kToolUsageError, option + " needs a file name, not an empty value"};
     }
   }
   for (const std::string& output : {options.png, options.table}) {
     if (output != "-" && NamesAStationFile(output)) {
-      throw Failure{kUsageStatus, "an output may not be named STATION.DAT: it is the program's station file"};
+      throw Failure{kToolUsageError, "an output may not be named STATION.DAT: it is the program's station file"};
     }
   }
 }
@@ -280,7 +279,7 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
-    return app.exit(error) == 0 ? 0 : kUsageStatus;
+    return app.exit(error) == 0 ? 0 : kToolUsageError;
   }
   try {
     CheckFileNames(options, app);

@@ -25,12 +25,11 @@
 #include "platform/machine.h"
 #include "platform/program_exit.h"
 #include "platform/web/web_host.h"
+#include "station/station_file.h"
 
 namespace {
 
 using namespace korvalinde;
-
-constexpr const char* kStationFileName = "STATION.DAT";
 
 std::string JsonText(const nlohmann::json& value) {
   return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -54,7 +53,7 @@ std::optional<HomeStation> OwnStation(const LogStation& logStation, const std::s
   if (!logStation.problem().empty()) note = logStation.problem() + "; the station of the form is used";
   const StationFileReading reading = ReadOwnStationFile(directory, kStationFileName);
   if (!reading.station) {
-    error = std::string("cannot read the station file ") + kStationFileName + ": " + reading.problem;
+    error = "cannot read the station file " + std::string(kStationFileName) + ": " + reading.problem;
   }
   return reading.station;
 }

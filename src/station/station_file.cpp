@@ -14,7 +14,6 @@
 namespace korvalinde {
 namespace {
 
-constexpr std::string_view kFileName = "STATION.DAT";
 
 // Code locations of the run-time error report, one per failing step.
 constexpr std::uint16_t kOpenLocation = 0x0010;
@@ -61,7 +60,7 @@ constexpr std::string_view kWhatToPutThere =
 HomeStation ReadStationFile(Disk& disk, Console& console) {
   int handle = -1;
   std::string name;
-  if (const DiskResult opened = disk.Open(kFileName, handle, name); !opened.ok()) {
+  if (const DiskResult opened = disk.Open(kStationFileName, handle, name); !opened.ok()) {
     FailWithRuntimeError(disk, console, opened, kOpenLocation, name);
   }
 

@@ -9,6 +9,9 @@ namespace korvalinde {
 class Console;
 class Disk;
 
+// The own station's file, by its DOS name.
+inline constexpr std::string_view kStationFileName = "STATION.DAT";
+
 // Reads the own station from STATION.DAT in the disk's current directory (a file
 // of that name in another case will do, as the disk finds it). On an I/O error
 // writes the run-time error report through `console`, one line on what went wrong

@@ -8,6 +8,9 @@
 namespace korvalinde {
 namespace {
 
+// The program's station file, as the old system named it; any letter case will do.
+constexpr const char* kStationName = "STATION.DAT";
+
 // Whether both paths name one existing file, by device and inode.
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
   struct stat first {};
@@ -31,7 +34,7 @@ std::vector<OwnInput> OwnInputs(const std::filesystem::path& keysFile) {
   std::vector<OwnInput> inputs;
   if (DIR* dir = ::opendir(".")) {
     while (const dirent* entry = ::readdir(dir)) {
-      if (::strcasecmp(entry->d_name, "STATION.DAT") == 0) inputs.push_back({"the station file", entry->d_name});
+      if (::strcasecmp(entry->d_name, kStationName) == 0) inputs.push_back({"the station file", entry->d_name});
     }
     ::closedir(dir);
   }
@@ -43,7 +46,7 @@ bool NamesAStationFile(const std::filesystem::path& path) {
   // "shots/STATION.DAT/" and "STATION.DAT/." name the folder STATION.DAT too.
   const std::filesystem::path normal = path.lexically_normal();
   const std::filesystem::path name = normal.has_filename() ? normal.filename() : normal.parent_path().filename();
-  return ::strcasecmp(name.c_str(), "STATION.DAT") == 0;
+  return ::strcasecmp(name.c_str(), kStationName) == 0;
 }
 
 std::optional<OwnInput> InputNamedBy(const std::filesystem::path& output, const std::vector<OwnInput>& inputs) {
