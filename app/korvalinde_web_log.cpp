@@ -51,7 +51,7 @@ std::optional<HomeStation> OwnStation(const LogStation& logStation, const std::s
                                       std::string& error) {
   if (logStation.problem().empty() && logStation.station()) return logStation.station();
   if (!logStation.problem().empty()) note = logStation.problem() + "; the station of the form is used";
-  const StationFileReading reading = ReadOwnStationFile(directory, kStationFileName);
+  const StationFileReading reading = ReadOwnStationFile(directory, std::string(kStationFileName));
   if (!reading.station) {
     error = "cannot read the station file " + std::string(kStationFileName) + ": " + reading.problem;
   }
