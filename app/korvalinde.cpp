@@ -5,8 +5,8 @@
 #include <string>
 
 #include "control/program_driver.h"
-#include "platform/machine.h"
-#include "platform/sdl/sdl_host.h"
+#include "pc/machine.h"
+#include "hosts/sdl/sdl_host.h"
 
 int main() {
   using namespace korvalinde;

@@ -28,15 +28,15 @@
 #include "log/log_reader.h"
 #include "log/log_table.h"
 #include "log/own_station_file.h"
-#include "platform/adapter_names.h"
-#include "platform/graphics.h"
-#include "platform/headless/headless_host.h"
-#include "platform/headless/output_file.h"
-#include "platform/headless/own_inputs.h"
-#include "platform/headless/png_writer.h"
-#include "platform/headless/tool_status.h"
-#include "platform/machine.h"
-#include "platform/program_exit.h"
+#include "pc/adapter_names.h"
+#include "pc/graphics.h"
+#include "hosts/headless/headless_host.h"
+#include "cli/output_file.h"
+#include "cli/own_inputs.h"
+#include "cli/png_writer.h"
+#include "cli/tool_status.h"
+#include "pc/machine.h"
+#include "pc/program_exit.h"
 #include "station/station_file.h"
 
 namespace {
@@ -211,6 +211,7 @@ void WriteTableOut(const Options& options, const HomeStation& home, const std::v
 void WriteMapPicture(const Options& options, const HomeStation& home, const std::vector<LogContact>& contacts) {
   HeadlessOptions hostOptions;
   hostOptions.standardOutput = nullptr;
+  hostOptions.toolName = "korvalinde-log";
   HeadlessHost host(hostOptions);
   MachineConfig config;
   config.adapter = AdapterByName(options.adapter).value_or(VGA);

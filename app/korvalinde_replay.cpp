@@ -19,16 +19,16 @@
 #include <vector>
 
 #include "control/program_driver.h"
-#include "platform/adapter_names.h"
-#include "platform/headless/event_log.h"
-#include "platform/headless/headless_host.h"
-#include "platform/headless/key_file.h"
-#include "platform/headless/key_script.h"
-#include "platform/headless/output_file.h"
-#include "platform/headless/own_inputs.h"
-#include "platform/headless/tool_status.h"
-#include "platform/machine.h"
-#include "platform/program_exit.h"
+#include "pc/adapter_names.h"
+#include "cli/event_log.h"
+#include "hosts/headless/headless_host.h"
+#include "cli/key_file.h"
+#include "cli/key_script.h"
+#include "cli/output_file.h"
+#include "cli/own_inputs.h"
+#include "cli/tool_status.h"
+#include "pc/machine.h"
+#include "pc/program_exit.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "control/program_driver.h"
-#include "platform/adapter_names.h"
-#include "platform/graphics.h"
-#include "platform/machine.h"
-#include "platform/program_exit.h"
-#include "platform/web/web_host.h"
+#include "pc/adapter_names.h"
+#include "pc/graphics.h"
+#include "pc/machine.h"
+#include "pc/program_exit.h"
+#include "hosts/web/web_host.h"
 
 extern "C" {
 

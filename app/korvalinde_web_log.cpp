@@ -20,11 +20,11 @@
 #include "log/log_map.h"
 #include "log/log_table.h"
 #include "log/own_station_file.h"
-#include "platform/adapter_names.h"
-#include "platform/graphics.h"
-#include "platform/machine.h"
-#include "platform/program_exit.h"
-#include "platform/web/web_host.h"
+#include "pc/adapter_names.h"
+#include "pc/graphics.h"
+#include "pc/machine.h"
+#include "pc/program_exit.h"
+#include "hosts/web/web_host.h"
 #include "station/station_file.h"
 
 namespace {

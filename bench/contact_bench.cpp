@@ -12,8 +12,8 @@
 
 #include "control/program_driver.h"
 #include "map_bench_support.h"
-#include "platform/headless/headless_host.h"
-#include "platform/machine.h"
+#include "hosts/headless/headless_host.h"
+#include "pc/machine.h"
 #include "support/sample_station.h"
 
 namespace korvalinde::bench {

@@ -1,3 +1,3 @@
 korvalinde_bench(graphics_bench
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/graphics_bench.cpp
-  LIBS korvalinde_platform)
+  LIBS korvalinde_pc)

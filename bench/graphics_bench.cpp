@@ -6,10 +6,10 @@
 #include <random>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/event_sink.h"
-#include "platform/graphics.h"
-#include "platform/video.h"
+#include "pc/console.h"
+#include "pc/event_sink.h"
+#include "pc/graphics.h"
+#include "pc/video.h"
 #include "support/quiet_host.h"
 
 namespace korvalinde {

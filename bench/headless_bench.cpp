@@ -19,12 +19,12 @@
 
 #include "control/display_profile.h"
 #include "map/map_drawing.h"
-#include "platform/console.h"
-#include "platform/event_sink.h"
-#include "platform/headless/event_log.h"
-#include "platform/headless/png_writer.h"
-#include "platform/machine.h"
-#include "platform/video.h"
+#include "pc/console.h"
+#include "pc/event_sink.h"
+#include "cli/event_log.h"
+#include "cli/png_writer.h"
+#include "pc/machine.h"
+#include "pc/video.h"
 #include "support/quiet_host.h"
 
 extern char** environ;

@@ -12,8 +12,8 @@
 
 #include "control/display_profile.h"
 #include "map/map_drawing.h"
-#include "platform/event_sink.h"
-#include "platform/machine.h"
+#include "pc/event_sink.h"
+#include "pc/machine.h"
 #include "support/quiet_host.h"
 
 namespace korvalinde::bench {

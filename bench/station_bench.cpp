@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "platform/console.h"
-#include "platform/disk.h"
-#include "platform/event_sink.h"
-#include "platform/video.h"
+#include "pc/console.h"
+#include "pc/disk.h"
+#include "pc/event_sink.h"
+#include "pc/video.h"
 #include "station/station_file.h"
 #include "support/quiet_host.h"
 #include "support/sample_station.h"

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/machine.h"
-#include "platform/sdl/sdl_host.h"
+#include "pc/machine.h"
+#include "hosts/sdl/sdl_host.h"
 
 namespace korvalinde {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/headless/key_script.h"
+#include "cli/key_script.h"
 
 namespace {
 

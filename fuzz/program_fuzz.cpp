@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "control/program_driver.h"
-#include "platform/event_sink.h"
-#include "platform/headless/headless_host.h"
-#include "platform/headless/key_script.h"
-#include "platform/machine.h"
-#include "platform/program_exit.h"
-#include "platform/video.h"
+#include "pc/event_sink.h"
+#include "hosts/headless/headless_host.h"
+#include "cli/key_script.h"
+#include "pc/machine.h"
+#include "pc/program_exit.h"
+#include "pc/video.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The browser side of the web host (src/platform/web/web_host.cpp): the canvas,
+// The browser side of the web host (src/hosts/web/web_host.cpp): the canvas,
 // the key queue, the waits the program suspends in, and the speaker.
 
 // Keys that only modify others; the program never sees them alone.

@@ -1,7 +1,7 @@
 #include "control/display_profile.h"
 
 #include "map/adapter_table.h"
-#include "platform/graphics.h"
+#include "pc/graphics.h"
 
 namespace korvalinde {
 namespace {

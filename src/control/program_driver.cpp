@@ -9,8 +9,8 @@
 #include "map/map_drawing.h"
 #include "panel/info_panel.h"
 #include "panel/path_display.h"
-#include "platform/machine.h"
-#include "platform/program_exit.h"
+#include "pc/machine.h"
+#include "pc/program_exit.h"
 #include "station/station_file.h"
 
 namespace korvalinde {

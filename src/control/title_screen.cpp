@@ -4,10 +4,10 @@
 #include <optional>
 #include <stdexcept>
 
-#include "platform/console.h"
-#include "platform/cp437.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
+#include "pc/console.h"
+#include "pc/cp437.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
 
 namespace korvalinde {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
+#include "pc/graphics.h"
+#include "pc/keyboard.h"
 
 namespace korvalinde {
 namespace {

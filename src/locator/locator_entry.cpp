@@ -8,7 +8,7 @@
 #include "locator/locator_to_position.h"
 #include "map/projection.h"
 #include "panel/info_panel.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace korvalinde {
 namespace {

@@ -4,8 +4,8 @@
 #include "map/adapter_table.h"
 #include "panel/info_panel.h"
 #include "panel/path_display.h"
-#include "platform/adapter_names.h"
-#include "platform/machine.h"
+#include "pc/adapter_names.h"
+#include "pc/machine.h"
 
 namespace korvalinde {
 

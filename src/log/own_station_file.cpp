@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "platform/disk.h"
+#include "pc/disk.h"
 #include "station/station_reader.h"
 
 namespace korvalinde {

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "platform/graphics.h"
+#include "pc/graphics.h"
 
 namespace korvalinde {
 

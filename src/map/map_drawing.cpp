@@ -8,7 +8,7 @@
 #include "map/adapter_table.h"
 #include "map/coastline_table.h"
 #include "map/projection.h"
-#include "platform/graphics.h"
+#include "pc/graphics.h"
 
 namespace korvalinde {
 namespace {

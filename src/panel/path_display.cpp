@@ -6,7 +6,7 @@
 #include "common/number_text.h"
 #include "map/projection.h"
 #include "panel/info_panel.h"
-#include "platform/graphics.h"
+#include "pc/graphics.h"
 
 namespace korvalinde {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/disk.h"
-#include "platform/program_exit.h"
+#include "pc/console.h"
+#include "pc/disk.h"
+#include "pc/program_exit.h"
 #include "station/station_reader.h"
 
 namespace korvalinde {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "control/title_screen.h"
-#include "platform/machine.h"
-#include "platform/video.h"
+#include "pc/machine.h"
+#include "pc/video.h"
 #include "support/quiet_host.h"
 
 namespace korvalinde::testing {

@@ -15,7 +15,7 @@ korvalinde_test(driver_e2e_test
   LIBS korvalinde_e2e_support)
 korvalinde_test(contact_e2e_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/contact_test.cpp
-  LIBS korvalinde_e2e_support korvalinde_platform)
+  LIBS korvalinde_e2e_support korvalinde_pc)
 korvalinde_test(title_e2e_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/title_test.cpp
   LIBS korvalinde_e2e_support korvalinde_control)
@@ -29,3 +29,14 @@ add_dependencies(log_command_e2e_test korvalinde-log)
 korvalinde_test(interruption_e2e_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/interruption_test.cpp
   LIBS korvalinde_e2e_support)
+
+# The replay tool's command line and the files it writes.
+korvalinde_test(replay_cli_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/replay_cli_test.cpp
+  LIBS korvalinde_test_support nlohmann_json::nlohmann_json)
+add_dependencies(replay_cli_test korvalinde-replay)
+
+korvalinde_test(replay_output_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/replay_output_test.cpp
+  LIBS korvalinde_test_support PNG::PNG)
+add_dependencies(replay_output_test korvalinde-replay)

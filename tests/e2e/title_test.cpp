@@ -12,8 +12,8 @@
 
 #include "control/title_screen.h"
 #include "e2e/replay_run.h"
-#include "platform/cp437.h"
-#include "platform/video.h"
+#include "pc/cp437.h"
+#include "pc/video.h"
 #include "support/png_reader.h"
 
 namespace korvalinde::testing {

@@ -1,7 +1,7 @@
-# The program's folders reach the machine they run on only through the emulated PC:
-# no operating-system, libpng or SDL header, nothing of the two hosts, outside
-# src/platform (and SDL only in src/platform/sdl).
-add_test(NAME program_folders_include_no_os_headers
+# Each room includes only what its walls let through: the program's rooms reach the
+# machine only through the emulated PC, the PC knows nothing of its hosts, SDL stays
+# in the SDL host, Emscripten in the web host, libpng with the PNG writer.
+add_test(NAME rooms_include_only_what_their_walls_let_through
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
           -P ${CMAKE_CURRENT_LIST_DIR}/check_includes.cmake)
 # The check itself, on a small tree with offences of every kind and allowed includes.
@@ -9,5 +9,5 @@ add_test(NAME include_check_names_every_offence
   COMMAND ${CMAKE_COMMAND} -DFIXTURE_DIR=${CMAKE_CURRENT_LIST_DIR}/fixture
           -DCHECK=${CMAKE_CURRENT_LIST_DIR}/check_includes.cmake
           -P ${CMAKE_CURRENT_LIST_DIR}/check_includes_on_fixture.cmake)
-set_tests_properties(program_folders_include_no_os_headers include_check_names_every_offence
+set_tests_properties(rooms_include_only_what_their_walls_let_through include_check_names_every_offence
   PROPERTIES TIMEOUT ${KORVALINDE_TEST_TIMEOUT})

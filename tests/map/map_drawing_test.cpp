@@ -18,8 +18,8 @@
 #include "map/coastline_table.h"
 #include "support/map_pc.h"
 #include "map/projection.h"
-#include "platform/font8x8.h"
-#include "platform/headless/png_writer.h"
+#include "pc/font8x8.h"
+#include "cli/png_writer.h"
 
 namespace korvalinde {
 namespace {

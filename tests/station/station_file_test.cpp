@@ -15,11 +15,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/disk.h"
-#include "platform/event_sink.h"
-#include "platform/program_exit.h"
-#include "platform/video.h"
+#include "pc/console.h"
+#include "pc/disk.h"
+#include "pc/event_sink.h"
+#include "pc/program_exit.h"
+#include "pc/video.h"
 #include "support/quiet_host.h"
 #include "support/sample_station.h"
 #include "support/scratch_directory.h"

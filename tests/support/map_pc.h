@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/graphics.h"
-#include "platform/machine.h"
+#include "pc/graphics.h"
+#include "pc/machine.h"
 #include "support/quiet_host.h"
 #include "support/recording_sink.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host.h"
-#include "platform/program_exit.h"
+#include "pc/host.h"
+#include "pc/program_exit.h"
 
 namespace korvalinde::testing {
 

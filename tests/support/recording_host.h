@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host.h"
-#include "platform/keyboard.h"
+#include "pc/host.h"
+#include "pc/keyboard.h"
 
 namespace korvalinde::testing {
 

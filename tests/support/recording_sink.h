@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/event_sink.h"
+#include "pc/event_sink.h"
 
 namespace korvalinde::testing {
 

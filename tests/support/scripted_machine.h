@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "common/records.h"
-#include "platform/host.h"
-#include "platform/machine.h"
-#include "platform/program_exit.h"
+#include "pc/host.h"
+#include "pc/machine.h"
+#include "pc/program_exit.h"
 #include "support/recording_sink.h"
 #include "support/text_pixels.h"
 

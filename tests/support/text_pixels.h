@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/font8x8.h"
+#include "pc/font8x8.h"
 
 namespace korvalinde::testing {
 

@@ -1,0 +1,476 @@
+// The korvalinde program in a real X window: an Xvfb server of its own, keys typed
+// with xdotool, the window's pixels read back, and the program's CPU time while it
+// waits for a key.
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "support/child_process.h"
+#include "support/sample_station.h"
+#include "support/scratch_directory.h"
+#include "support/text_pixels.h"
+#include "hosts/sdl/x_window.h"
+
+namespace korvalinde::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// The dialogue typed into the window, as xdotool key names. kLookHere marks the
+// point where the test waits until the program idles at a key wait, checks the
+// screen, the letterbox and the CPU time; the keys after it must end the program
+// with status 0.
+const std::string kLookHere;
+// The title screen answered, one contact (jo40aa), a look at the map with its path,
+// then no more locators and no new map.
+const std::vector<std::string> kDialogue = {"space", "j", "o", "4", "0", "a", "a", "Return", kLookHere, "n", "n"};
+
+const fs::path kProgram = KORVALINDE_BINARY_DIR "/app/korvalinde";
+const fs::path kScreenshot = KORVALINDE_BINARY_DIR "/tests/real_window.png";
+
+bool OnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::istringstream dirs(path != nullptr ? path : "");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    if (!dir.empty() && access((fs::path(dir) / name).c_str(), X_OK) == 0) return true;
+  }
+  return false;
+}
+
+// In a sanitizer build the leak check would report what the X server's GL driver and
+// D-Bus leave behind, in libraries loaded and unloaded by SDL, so a real window runs
+// without it; the host's own code is leak-checked on SDL's dummy driver.
+std::string WithoutLeakCheck() {
+  const char* options = std::getenv("ASAN_OPTIONS");
+  std::string value = options != nullptr ? options : "";
+  return "ASAN_OPTIONS=" + value + (value.empty() ? "" : ":") + "detect_leaks=0";
+}
+
+// The program runs in `dir`, its output in files there.
+ChildOptions ProgramOptions(std::vector<std::string> env, const fs::path& dir) {
+  return {.dir = dir, .env = std::move(env), .stdoutFile = "stdout.txt", .stderrFile = "stderr.txt"};
+}
+
+struct ToolRun {
+  int status = -1;
+  std::string output;
+};
+
+// Runs a command line tool to its end, killing it after `timeout`.
+ToolRun RunTool(std::vector<std::string> args, const std::vector<std::string>& env,
+                milliseconds timeout = milliseconds(5000)) {
+  int fds[2];
+  if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+  ToolRun run;
+  {
+    ChildProcess child(args, {.env = env, .stdoutPipe = fds[1]});
+    close(fds[1]);
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+      const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
+      pollfd pfd{fds[0], POLLIN, 0};
+      if (left <= 0 || poll(&pfd, 1, static_cast<int>(left)) <= 0) break;
+      char buffer[256];
+      const ssize_t n = read(fds[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      run.output.append(buffer, static_cast<std::size_t>(n));
+    }
+    run.status = child.WaitFor(milliseconds(500)).value_or(-1);
+  }
+  close(fds[0]);
+  return run;
+}
+
+// An X server of our own on the first free display number.
+class XServer {
+ public:
+  XServer() {
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+    // -noreset: by default the server starts afresh whenever its last client goes, and
+    // a program connecting in that moment is refused; the test's short-lived xdotool
+    // clients make such moments all the time.
+    server_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                             "1024x768x24", "-nolisten", "tcp", "-noreset"},
+                    ChildOptions{});
+    close(fds[1]);
+    std::string number;
+    const auto deadline = Clock::now() + milliseconds(10000);
+    while (number.find('\n') == std::string::npos && Clock::now() < deadline) {
+      pollfd pfd{fds[0], POLLIN, 0};
+      if (poll(&pfd, 1, 200) <= 0) continue;
+      char buffer[32];
+      const ssize_t n = read(fds[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      number.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fds[0]);
+    if (number.find('\n') == std::string::npos) throw std::runtime_error("Xvfb did not start");
+    display_ = ":" + number.substr(0, number.find('\n'));
+  }
+
+  const std::string& display() const { return display_; }
+
+ private:
+  std::optional<ChildProcess> server_;
+  std::string display_;
+};
+
+// CPU time the process has used, in clock ticks.
+long CpuTicks(pid_t pid) {
+  const std::string stat = ReadWholeFile("/proc/" + std::to_string(pid) + "/stat");
+  // The fields after the command name in parentheses: state is the 3rd field of
+  // the line, utime and stime the 14th and 15th.
+  std::istringstream rest(stat.substr(stat.rfind(')') + 2));
+  std::string field;
+  for (int i = 3; i < 14; ++i) rest >> field;
+  long utime = 0, stime = 0;
+  rest >> utime >> stime;
+  return utime + stime;
+}
+
+// Waits until the process has used at most one tick in each of two half seconds.
+bool WaitUntilIdle(pid_t pid, milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  int quiet = 0;
+  long before = CpuTicks(pid);
+  while (Clock::now() < deadline) {
+    std::this_thread::sleep_for(milliseconds(500));
+    const long now = CpuTicks(pid);
+    quiet = now - before <= 1 ? quiet + 1 : 0;
+    if (quiet == 2) return true;
+    before = now;
+  }
+  return false;
+}
+
+// A rectangle of window pixels.
+struct Box {
+  int x1 = 0, y1 = 0, x2 = -1, y2 = -1;  // inclusive; empty when x2 < x1
+};
+
+Box NonBlackBounds(const Screenshot& shot) {
+  Box box{shot.width, shot.height, -1, -1};
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      if (shot.at(x, y) == 0) continue;
+      box.x1 = std::min(box.x1, x), box.y1 = std::min(box.y1, y);
+      box.x2 = std::max(box.x2, x), box.y2 = std::max(box.y2, y);
+    }
+  }
+  return box;
+}
+
+// The emulated PC's 640 x 350 screen as a 1000 x 600 window shows it: stretched to
+// the 800 x 600 picture in the middle, black bars left and right.
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 350;
+constexpr Box kPicture{100, 0, 899, 599};
+
+constexpr std::uint32_t kBlack = 0x000000;
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+constexpr std::uint32_t kSea = 0x5555FF;   // light blue
+constexpr std::uint32_t kLand = 0x00AA00;  // green
+
+// The window pixel whose centre lies in screen pixel (x, y).
+std::pair<int, int> WindowPixelOf(int x, int y) {
+  const int width = kPicture.x2 - kPicture.x1 + 1;
+  const int height = kPicture.y2 - kPicture.y1 + 1;
+  return {kPicture.x1 + (2 * x + 1) * width / (2 * kScreenWidth),
+          kPicture.y1 + (2 * y + 1) * height / (2 * kScreenHeight)};
+}
+
+// Whether the window shows `color` for screen pixel (x, y): at its window pixel or,
+// as the scaling may round the other way at a pixel's edge, at one next to it.
+bool ShowsNear(const Screenshot& shot, int x, int y, std::uint32_t color) {
+  const auto [wx, wy] = WindowPixelOf(x, y);
+  for (int dy = -1; dy <= 1; ++dy) {
+    for (int dx = -1; dx <= 1; ++dx) {
+      const int px = wx + dx, py = wy + dy;
+      if (px >= 0 && py >= 0 && px < shot.width && py < shot.height && shot.at(px, py) == color) return true;
+    }
+  }
+  return false;
+}
+
+// Where the window's picture differs from the screen after the first contact: the
+// bars, the map frame's corner, sea and land well inside their areas, and the
+// contact's locator in the panel. Empty when it shows all of them.
+std::string CheckContactPicture(const Screenshot& shot) {
+  std::ostringstream faults;
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      if ((x < kPicture.x1 || x > kPicture.x2) && shot.at(x, y) != kBlack) {
+        faults << "bar pixel (" << x << "," << y << ") is not black; ";
+        y = shot.height;
+        break;
+      }
+    }
+  }
+  struct Known {
+    int x, y;
+    std::uint32_t color;
+    const char* what;
+  };
+  const Known known[] = {
+      {1, 1, kBlack, "outside the frame"},
+      {3, 2, kWhite, "the frame's corner"},  {3, 10, kWhite, "the frame's left side"},
+      {10, 2, kWhite, "the frame's top"},    {5, 10, kSea, "inside the frame"},
+      {20, 200, kSea, "the Atlantic"},       {40, 60, kSea, "the Norwegian Sea"},
+      {250, 310, kSea, "the Mediterranean"}, {380, 60, kLand, "northern Russia"},
+      {380, 200, kLand, "Ukraine"},          {290, 170, kLand, "Poland"},
+      {30, 330, kLand, "Africa"},
+  };
+  for (const Known& k : known) {
+    if (!ShowsNear(shot, k.x, k.y, k.color)) {
+      faults << k.what << " at screen (" << k.x << "," << k.y << ") is not " << std::hex << k.color << std::dec
+             << "; ";
+    }
+  }
+  faults << FindTextMismatch("JO40AA", 548, 111, [&](int x, int y, bool set) {
+    return ShowsNear(shot, x, y, set ? kWhite : kBlack);
+  });
+  return faults.str();
+}
+
+// Each test has an X server of its own and runs the program in a fresh directory.
+class RealWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool"}) {
+      if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+    }
+    ASSERT_TRUE(fs::exists(kProgram)) << kProgram;
+    xServer.emplace();
+    env = EnvironmentWith({"DISPLAY=" + xServer->display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11",
+                            "SDL_AUDIODRIVER=dummy", WithoutLeakCheck()});
+  }
+
+  void TearDown() override {
+    program.reset();
+    xServer.reset();
+  }
+
+  // Starts the program and waits until its window is on the screen with the focus.
+  void StartProgram() {
+    program.emplace(std::vector<std::string>{kProgram.string()}, ProgramOptions(env, dir.path()));
+    const auto deadline = Clock::now() + milliseconds(15000);
+    while (windowId.empty() && Clock::now() < deadline && !program->Ended()) {
+      const ToolRun search = RunTool({"xdotool", "search", "--onlyvisible", "--name", "^KORVALINDE$"}, env);
+      if (search.status == 0) windowId = search.output.substr(0, search.output.find('\n'));
+      if (windowId.empty()) std::this_thread::sleep_for(milliseconds(100));
+    }
+    ASSERT_FALSE(windowId.empty()) << "no window named KORVALINDE; " << Report();
+    ASSERT_EQ(Xdotool({"windowfocus", windowId}), 0);
+  }
+
+  int Xdotool(std::vector<std::string> args) {
+    args.insert(args.begin(), "xdotool");
+    return RunTool(std::move(args), env).status;
+  }
+
+  void Type(const std::string& key) { ASSERT_EQ(Xdotool({"key", "--delay", "50", key}), 0) << key; }
+
+  // Waits until the program has settled at a wait, however long its drawing takes.
+  void WaitUntilWaiting() {
+    ASSERT_TRUE(WaitUntilIdle(program->pid(), milliseconds(15000)))
+        << "busy at a key wait, or never got there; " << Report();
+  }
+
+  Screenshot Grab() { return GrabWindow(xServer->display(), std::stoul(windowId)); }
+
+  std::optional<int> WaitForEnd() { return program->WaitFor(milliseconds(10000)); }
+
+  std::string Report() { return "stderr: " + dir.Read("stderr.txt"); }
+
+  std::optional<XServer> xServer;
+  std::vector<std::string> env;
+  ScratchDirectory dir{"window"};
+  std::optional<ChildProcess> program;
+  std::string windowId;
+};
+
+TEST_F(RealWindow, OpensTakesKeysIdlesAtAKeyWaitAndEndsWithStatusZero) {
+  dir.Write("STATION.DAT", kSampleStation);
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+
+  for (const std::string& key : kDialogue) {
+    if (key != kLookHere) {
+      ASSERT_NO_FATAL_FAILURE(Type(key));
+      continue;
+    }
+    ASSERT_NO_FATAL_FAILURE(WaitUntilWaiting());
+
+    // A window wider than 4:3 shows the picture in the middle with black bars; the
+    // resize must make the program show its screen again while it waits. The window
+    // goes to the corner first: the server hands out only pixels on its screen.
+    ASSERT_EQ(Xdotool({"windowmove", "--sync", windowId, "0", "0"}), 0);
+    ASSERT_EQ(Xdotool({"windowsize", "--sync", windowId, "1000", "600"}), 0);
+    ASSERT_NO_FATAL_FAILURE(WaitUntilWaiting());
+    const Screenshot shot = Grab();
+    ASSERT_EQ(shot.width, 1000) << "no screenshot of the window";
+    ASSERT_EQ(shot.height, 600);
+    EXPECT_TRUE(SavePng(shot, kScreenshot)) << kScreenshot;
+    EXPECT_EQ(CheckContactPicture(shot), "") << "see " << kScreenshot;
+
+    const long ticksBefore = CpuTicks(program->pid());
+    std::this_thread::sleep_for(milliseconds(2000));
+    const double cpuSeconds = static_cast<double>(CpuTicks(program->pid()) - ticksBefore) / sysconf(_SC_CLK_TCK);
+    EXPECT_LT(cpuSeconds, 0.05 * 2.0) << "busy while waiting for a key";
+  }
+
+  const std::optional<int> status = WaitForEnd();
+  ASSERT_TRUE(status.has_value()) << "still running after the last key; " << Report();
+  EXPECT_EQ(*status, 0) << Report();
+}
+
+TEST_F(RealWindow, ClosingTheWindowAtAKeyWaitEndsWithStatus255) {
+  dir.Write("STATION.DAT", kSampleStation);
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  ASSERT_NO_FATAL_FAILURE(WaitUntilWaiting());
+  ASSERT_TRUE(RequestClose(xServer->display(), std::stoul(windowId)));
+  const std::optional<int> status = WaitForEnd();
+  ASSERT_TRUE(status.has_value()) << "still running after the window was closed; " << Report();
+  EXPECT_EQ(*status, 255) << Report();
+}
+
+TEST_F(RealWindow, StartsWithoutAWordOnStandardErrorWhateverTheSoundSystem) {
+  // SDL chooses the sound system itself here; without a sound card ALSA's probing
+  // must not reach standard error, and the program goes on without sound.
+  std::erase_if(env, [](const std::string& entry) { return entry.rfind("SDL_AUDIODRIVER=", 0) == 0; });
+  dir.Write("STATION.DAT", kSampleStation);
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  ASSERT_NO_FATAL_FAILURE(WaitUntilWaiting());
+  ASSERT_TRUE(RequestClose(xServer->display(), std::stoul(windowId)));
+  const std::optional<int> status = WaitForEnd();
+  ASSERT_TRUE(status.has_value()) << Report();
+  EXPECT_EQ(*status, 255) << Report();
+  EXPECT_EQ(dir.Read("stderr.txt"), "");
+}
+
+TEST_F(RealWindow, AReportStaysOnTheScreenUntilAKeyIsPressed) {
+  // Without STATION.DAT the program ends at start-up, after the title screen, with a
+  // run-time error report.
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  ASSERT_NO_FATAL_FAILURE(WaitUntilWaiting());
+  ASSERT_NO_FATAL_FAILURE(Type("space"));
+  ASSERT_NO_FATAL_FAILURE(WaitUntilWaiting());
+  ASSERT_FALSE(program->Ended()) << "the report went away by itself; " << Report();
+  const Screenshot shot = Grab();
+  const Box text = NonBlackBounds(shot);
+  ASSERT_GE(text.x2, text.x1) << "no report on the screen";
+  // The report's few lines stand at the top of the text screen.
+  EXPECT_LT(text.y2, shot.height / 4);
+
+  ASSERT_NO_FATAL_FAILURE(Type("space"));
+  const std::optional<int> status = WaitForEnd();
+  ASSERT_TRUE(status.has_value()) << "the report stayed after a key; " << Report();
+  EXPECT_EQ(*status, 2) << Report();
+}
+
+// Pixels that are not black in the message area of the panel, bottom right of
+// the picture whose box is `picture` (the map fills it from top to bottom).
+int MessageAreaPixels(const Screenshot& shot, const Box& picture) {
+  const int height = picture.y2 - picture.y1 + 1;
+  const int width = height * 4 / 3;
+  int count = 0;
+  for (int y = picture.y1 + height * 84 / 100; y <= picture.y1 + height * 94 / 100 && y < shot.height; ++y) {
+    for (int x = picture.x1 + width * 62 / 100; x < picture.x1 + width && x < shot.width; ++x) {
+      count += shot.at(x, y) != 0;
+    }
+  }
+  return count;
+}
+
+// The window closed while "Nicht auf dieser Karte" stands for its 2000 ms. Were
+// the close left for the next key wait, the program would take the message away
+// and show the empty field again before it ended; taken in the pause, it ends with
+// the message still on the screen. The order is what counts, not how fast the
+// machine gets there.
+TEST_F(RealWindow, ClosingTheWindowDuringTheOffMapMessageEndsAtOnceWithStatus255) {
+  dir.Write("STATION.DAT", kSampleStation);
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  ASSERT_NO_FATAL_FAILURE(WaitUntilWaiting());
+  ASSERT_NO_FATAL_FAILURE(Type("space"));
+  ASSERT_NO_FATAL_FAILURE(WaitUntilWaiting());
+  const Screenshot field = Grab();
+  const Box picture = NonBlackBounds(field);
+  ASSERT_GE(picture.y2, picture.y1) << "no map on the screen";
+  const int before = MessageAreaPixels(field, picture);
+
+  ASSERT_NO_FATAL_FAILURE(Type("Return"));  // the untouched field lies off the map
+  const auto deadline = Clock::now() + milliseconds(10000);
+  while (MessageAreaPixels(Grab(), picture) <= before + 20 && Clock::now() < deadline) {
+    std::this_thread::sleep_for(milliseconds(10));
+  }
+  ASSERT_LT(Clock::now(), deadline) << "the message never showed; " << Report();
+  ASSERT_TRUE(RequestClose(xServer->display(), std::stoul(windowId)));
+  const auto endDeadline = Clock::now() + milliseconds(10000);
+  bool messageWent = false;
+  while (!program->Ended() && Clock::now() < endDeadline) {
+    const Screenshot shot = Grab();  // empty once the window is gone
+    if (shot.width > 0 && !program->Ended() && MessageAreaPixels(shot, picture) <= before + 20) messageWent = true;
+    std::this_thread::sleep_for(milliseconds(10));
+  }
+  const std::optional<int> status = program->Ended();
+  ASSERT_TRUE(status.has_value()) << "still running after the window was closed; " << Report();
+  EXPECT_EQ(*status, 255) << Report();
+  EXPECT_FALSE(messageWent) << "the close waited for the message to end";
+}
+
+// With no display SDL would fall back to a driver that shows nothing, and the
+// program would wait for a key for ever.
+TEST(NoDisplay, SaysWhyOnOneLineAndEndsWithStatusOne) {
+  ASSERT_TRUE(fs::exists(kProgram)) << kProgram;
+  struct Case {
+    std::vector<std::string> environment;
+    std::string reason;  // empty: SDL's own
+  };
+  const Case cases[] = {
+      {{"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11"}, ""},
+      {{"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, "no display found"},
+      {{"DISPLAY=:97", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, "no display found"},  // no X server there
+  };
+  for (const Case& c : cases) {
+    const std::string what = c.environment[0] + " " + c.environment[2];
+    const ScratchDirectory dir("window");
+    dir.Write("STATION.DAT", kSampleStation);
+    // As in a login session: without it the Wayland library says so on its own line.
+    std::vector<std::string> environment = c.environment;
+    environment.push_back("XDG_RUNTIME_DIR=" + dir.path().string());
+    environment.push_back(WithoutLeakCheck());  // D-Bus, through SDL's fallback drivers
+    std::optional<int> status;
+    {
+      ChildProcess program({kProgram.string()}, ProgramOptions(EnvironmentWith(environment), dir.path()));
+      status = program.WaitFor(milliseconds(10000));
+    }
+    ASSERT_TRUE(status.has_value()) << "still running without a display: " << what;
+    EXPECT_EQ(*status, 1) << what;
+    const std::string error = dir.Read("stderr.txt");
+    EXPECT_EQ(error.rfind("korvalinde: cannot open a window: ", 0), 0u) << error;
+    EXPECT_GT(error.size(), std::string("korvalinde: cannot open a window: \n").size()) << error;
+    if (!c.reason.empty()) {
+      EXPECT_EQ(error, "korvalinde: cannot open a window: " + c.reason + "\n");
+    }
+    EXPECT_EQ(error.find('\n'), error.size() - 1) << error;
+    EXPECT_EQ(dir.Read("stdout.txt"), "");
+  }
+}
+
+}  // namespace
+}  // namespace korvalinde::testing

@@ -1,3 +1,0 @@
-korvalinde_test(platform_cp437_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/cp437_test.cpp
-  LIBS korvalinde_platform)

@@ -1,3 +1,0 @@
-korvalinde_test(platform_disk_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/disk_test.cpp
-  LIBS korvalinde_platform)
