@@ -111,21 +111,24 @@ export class BrowserHost {
 
   // --- the page's side ---
 
+  // A key pressed on the screen. Tab and Shift+Tab move the focus as on any page,
+  // so the program never sees them from the keyboard.
   takeKeyDown(event) {
     if (event.metaKey || MODIFIER_KEYS.has(event.key)) return;
+    if (event.key === 'Tab' && !event.ctrlKey && !event.altKey) return;
     event.preventDefault();
     if (event.altKey && event.key === 'Enter') {
       if (!event.repeat) this.toggleFullScreen();
       return;
     }
+    this.pushKey(event.key, { ctrl: event.ctrlKey, alt: event.altKey, shift: event.shiftKey });
+  }
+
+  // A key for the program from anywhere on the page: `key` as KeyboardEvent.key
+  // names it ("a", "Enter", "Cancel" for Ctrl-Break).
+  pushKey(key, { ctrl = false, alt = false, shift = false } = {}) {
     if (this.keys.length >= KEY_QUEUE_LIMIT) return;
-    this.keys.push({
-      key: event.key,
-      character: characterOf(event.key),
-      ctrl: event.ctrlKey,
-      alt: event.altKey,
-      shift: event.shiftKey,
-    });
+    this.keys.push({ key, character: characterOf(key), ctrl, alt, shift });
     if (this.wake) this.wake();
   }
 

@@ -34,6 +34,7 @@ const MODES = {
     async start() {
       document.getElementById('fullscreen').addEventListener('click', () => host.toggleFullScreen());
       canvas.addEventListener('pointerdown', () => canvas.focus());
+      setUpTouchKeys();
       const module = await createKorvalinde({ korvalindeHost: host });
       module.FS.mkdir(DISK_DIRECTORY);
       const adapter = setUpAdapterChoice(adapterNames(module, module._korvalinde_adapter_names()));
@@ -51,6 +52,11 @@ const MODES = {
       status.log = null;
       document.getElementById('log').hidden = false;
       document.getElementById('keys-line').hidden = true;
+      // Nothing reads keys in this mode: the screen is a picture of the log's map.
+      canvas.removeAttribute('tabindex');
+      canvas.setAttribute('role', 'img');
+      canvas.setAttribute('aria-label', 'The map of the log drawn by the emulated PC; the table lists its contacts');
+      canvas.removeAttribute('aria-describedby');
       document.getElementById('fullscreen').addEventListener('click', () => host.toggleFullScreen());
       await loadScript('korvalinde-log.js');
       const module = await createKorvalindeLog({ korvalindeHost: host });
@@ -65,6 +71,7 @@ const MODES = {
         const answer = showLog(module, adapter, DISK_DIRECTORY, log.name, log.bytes);
         const rows = answer.table ? answer.table.contacts : [];
         table.show(rows);
+        document.getElementById('log-table-frame').hidden = rows.length === 0;
         if (answer.error) {
           showLogMessage(answer.error, true);
         } else {
@@ -88,7 +95,7 @@ const MODES = {
         writeStationFile(module.FS);
         show();
       };
-      document.getElementById('log-file').addEventListener('change', (event) => this.takeFile(event.target.files[0]));
+      setUpFileButton('log-choose', 'log-file', (file) => this.takeFile(file));
       status.state = 'waiting';
     },
     takeFile: async () => {},
@@ -133,17 +140,29 @@ function adapterNames(module, namesAddress) {
   return module.UTF8ToString(namesAddress).split(' ');
 }
 
-// A new choice starts a new page with it in the address.
-function goTo(name, value) {
-  const params = new URLSearchParams(location.search);
-  params.set(name, value);
-  location.search = params.toString();
-}
+// What each adapter is on the old PC, where its name alone does not say it.
+const ADAPTER_LABELS = {
+  none: 'NONE: a PC without graphics adapter',
+};
 
-function setUpModeChoice() {
-  const select = document.getElementById('mode');
-  select.value = modeName;
-  select.addEventListener('change', () => goTo('mode', select.value));
+// The choices take effect with the Apply button, as a new page with them in the
+// address: a choice alone never reloads the page under the user's hands.
+function setUpMachineForm() {
+  const form = document.getElementById('machine-form');
+  document.getElementById('mode').value = modeName;
+  form.addEventListener('submit', (event) => {
+    event.preventDefault();
+    const params = new URLSearchParams(location.search);
+    for (const name of ['mode', 'adapter']) params.set(name, form.elements[name].value);
+    location.search = params.toString();
+  });
+  // A letter typed into a select would pick an option by its first letter: keys
+  // meant for the program never change a choice. The arrow keys still choose.
+  for (const select of form.querySelectorAll('select')) {
+    select.addEventListener('keydown', (event) => {
+      if ([...event.key].length === 1 && !event.ctrlKey && !event.metaKey && !event.altKey) event.preventDefault();
+    });
+  }
 }
 
 // The adapter the address asks for when it is one of `names`, else VGA.
@@ -151,10 +170,46 @@ function setUpAdapterChoice(names) {
   const asked = new URLSearchParams(location.search).get('adapter');
   const adapter = names.includes(asked) ? asked : 'vga';
   const select = document.getElementById('adapter');
-  for (const name of names) select.add(new Option(name.toUpperCase(), name, false, name === adapter));
-  // The adapter is the emulated PC's hardware.
-  select.addEventListener('change', () => goTo('adapter', select.value));
+  for (const name of names) {
+    select.add(new Option(ADAPTER_LABELS[name] ?? name.toUpperCase(), name, false, name === adapter));
+  }
   return adapter;
+}
+
+// A button that opens the file chooser of a hidden file input: a control of its own
+// in the tab order, where a label around the input is none.
+function setUpFileButton(buttonId, inputId, takeFile) {
+  const input = document.getElementById(inputId);
+  document.getElementById(buttonId).addEventListener('click', () => input.click());
+  input.addEventListener('change', () => {
+    takeFile(input.files[0]);
+    input.value = '';
+  });
+}
+
+// The key line and the buttons: keys for the program where there is no keyboard,
+// the line bringing up a touch screen's own.
+function setUpTouchKeys() {
+  const input = document.getElementById('key-input');
+  const takeTyped = () => {
+    for (const character of input.value) host.pushKey(character);
+    input.value = '';
+  };
+  input.addEventListener('input', (event) => {
+    if (!event.isComposing) takeTyped();
+  });
+  input.addEventListener('compositionend', takeTyped);
+  input.addEventListener('keydown', (event) => {
+    // Characters arrive as input, whatever keyboard typed them; named keys here.
+    const named = [...event.key].length > 1 && event.key !== 'Tab';
+    const isBreak = event.ctrlKey && !event.altKey && event.key.toLowerCase() === 'c';
+    if (!event.isComposing && (named || isBreak)) host.takeKeyDown(event);
+  });
+  for (const button of document.querySelectorAll('#key-buttons button')) {
+    // A tap leaves the focus where it was, so the soft keyboard stays up.
+    button.addEventListener('mousedown', (event) => event.preventDefault());
+    button.addEventListener('click', () => host.pushKey(button.dataset.key));
+  }
 }
 
 // --- station form ---
@@ -219,9 +274,7 @@ function setUpStationForm() {
     }
     useStation({ kind: 'form', fields });
   });
-  document.getElementById('station-file').addEventListener('change', (event) => {
-    useStationFile(event.target.files[0]);
-  });
+  setUpFileButton('station-choose', 'station-file', useStationFile);
   document.getElementById('station-forget').addEventListener('click', () => useStation({ kind: 'none' }));
 
   document.addEventListener('dragover', (event) => {
@@ -258,7 +311,7 @@ async function runProgram(module, adapter) {
 }
 
 async function start() {
-  setUpModeChoice();
+  setUpMachineForm();
   setUpStationForm();
   await mode.start();
 }

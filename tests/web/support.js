@@ -174,3 +174,20 @@ export function replay({ keys, adapter = 'vga', station = exampleStation }) {
     fs.rmSync(dir, { recursive: true, force: true });
   }
 }
+
+// Presses `key` on the focused control and gives `file` to the file chooser it
+// opens. The chooser is caught on a session of its own, set up before the key, as
+// puppeteer's waitForFileChooser may be set up only after the chooser opened.
+export async function chooseFileWithKey(page, key, file) {
+  const session = await page.createCDPSession();
+  try {
+    await session.send('Page.enable');
+    await session.send('Page.setInterceptFileChooserDialog', { enabled: true });
+    const opened = new Promise((resolve) => session.once('Page.fileChooserOpened', resolve));
+    await page.keyboard.press(key);
+    const { backendNodeId } = await opened;
+    await session.send('DOM.setFileInputFiles', { files: [file], backendNodeId });
+  } finally {
+    await session.detach();
+  }
+}

@@ -1,0 +1,217 @@
+// The page for users without a mouse or a keyboard: on a phone with touch alone, and
+// by keyboard alone, every control in order and the screen never a trap.
+
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import {
+  canvasPixels, chooseFileWithKey, closeBrowser, differingPixels, launchBrowser, newPage, openProgram, replay, serveSite, settled,
+  sourceDir,
+} from './support.js';
+
+const sampleAdi = path.join(sourceDir, 'examples/sample-log.adi');
+
+let browser;
+let site;
+
+before(async () => {
+  site = await serveSite();
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  if (browser) await closeBrowser(browser);
+  site?.server.close();
+});
+
+async function assertScreenIsReplays(page, keys, what) {
+  await settled(page);
+  assert.equal(differingPixels(await canvasPixels(page), replay({ keys }).screen), 0, what);
+}
+
+describe('on a phone, 390 x 844 with touch', () => {
+  // A tap, once the page has taken its click.
+  async function tap(page, selector) {
+    const clicked = page.$eval(selector, (element) => new Promise((resolve) => {
+      element.addEventListener('click', () => resolve(), { once: true });
+    }));
+    await page.tap(selector);
+    await clicked;
+  }
+
+  test('the README\'s contact typed on the key line and the buttons, with the replay\'s screens', async () => {
+    const page = await newPage(browser);
+    await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+    await openProgram(page, site.origin);
+
+    const layout = await page.evaluate(() => {
+      const box = (element) => element.getBoundingClientRect().toJSON();
+      return {
+        pageWidth: document.documentElement.scrollWidth,
+        screen: box(document.getElementById('screen')),
+        controls: [...document.querySelectorAll('#touch-keys input, #touch-keys button, #machine-form button:not([hidden])')]
+          .map((element) => ({ name: element.textContent || element.id, ...box(element) })),
+        rendering: getComputedStyle(document.getElementById('screen')).imageRendering,
+      };
+    });
+    assert.ok(layout.pageWidth <= 390, `nothing wider than the screen (${layout.pageWidth})`);
+    assert.ok(layout.screen.width >= 370, 'the screen spans the width');
+    assert.ok(Math.abs(layout.screen.width / layout.screen.height - 4 / 3) < 0.01, 'at 4:3');
+    assert.equal(layout.rendering, 'pixelated');
+    for (const control of layout.controls) {
+      assert.ok(control.left >= 0 && control.right <= 390, `${control.name} on the screen`);
+      assert.ok(control.height >= 35, `${control.name} big enough for a thumb`);
+    }
+
+    await page.tap('#key-input');
+    let typed = '';
+    const type = async (text) => {
+      await page.type('#key-input', text);
+      typed += text;
+    };
+    const press = async (label, key) => {
+      await tap(page, `#key-buttons [data-key="${key}"]`);
+      typed += label;
+    };
+    await type(' ');
+    await assertScreenIsReplays(page, typed, 'the map after the title');
+    await type('jo40aa');
+    await press('<Enter>', 'Enter');
+    await assertScreenIsReplays(page, typed, 'the first contact');
+    await press('J', 'J');
+    await type('IO91VX');
+    await press('<Left>', 'ArrowLeft');
+    await press('<Right>', 'ArrowRight');
+    await press('<Backspace>', 'Backspace');
+    await type('L');
+    await press('<Enter>', 'Enter');
+    await assertScreenIsReplays(page, typed, 'the second contact, edited');
+    await press('N', 'N');
+    await press('N', 'N');
+    const state = await settled(page);
+    assert.deepEqual([state.state, state.exitStatus], ['ended', 0]);
+    await assertScreenIsReplays(page, typed, 'the end');
+    assert.equal(await page.$eval('#key-input', (input) => input.value), '', 'the key line keeps nothing');
+
+    await tap(page, '#restart');
+    await settled(page);
+    await page.tap('#key-input');
+    await page.type('#key-input', ' jo4');
+    await tap(page, '#key-buttons [data-key="Cancel"]');
+    assert.deepEqual([(await settled(page)).exitStatus], [255], 'Ctrl-Break');
+    assert.deepEqual(page.errors, []);
+  });
+});
+
+describe('by keyboard alone', () => {
+  // What names a control in the walk: its id, its name, or its text.
+  function focusedControl(page) {
+    return page.evaluate(() => {
+      const element = document.activeElement;
+      if (!element || element === document.body) return null;
+      const style = getComputedStyle(element);
+      return {
+        name: element.id || element.name || element.getAttribute('aria-label') || element.textContent.trim(),
+        ring: style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2,
+      };
+    });
+  }
+
+  // The controls Tab (or Shift+Tab) reaches from the focused one until it comes back.
+  async function tabWalk(page, backwards = false) {
+    const start = (await focusedControl(page))?.name ?? null;
+    const names = [];
+    for (let i = 0; i < 80; i++) {
+      if (backwards) await page.keyboard.down('Shift');
+      await page.keyboard.press('Tab');
+      if (backwards) await page.keyboard.up('Shift');
+      const control = await focusedControl(page);
+      if (!control) continue;
+      assert.ok(control.ring, `${control.name} shows the focus ring`);
+      if (control.name === start) return names;
+      names.push(control.name);
+    }
+    throw new Error(`Tab never came back to ${start}: ${names.join(', ')}`);
+  }
+
+  const STATION_CONTROLS = ['call', 'place', 'locator', 'latitude', 'longitude', 'east-west', 'Save and start',
+    'station-choose', 'station-forget'];
+  const MAP_CONTROLS = ['key-input', 'J', 'N', 'Cursor left', 'Cursor right', 'Backspace', 'Enter', 'Ctrl-Break',
+    'mode', 'adapter', 'apply', 'fullscreen', ...STATION_CONTROLS];
+
+  test('the map mode: the screen has the focus, Tab leaves it and walks every control both ways', async () => {
+    const page = await newPage(browser);
+    await openProgram(page, site.origin);
+    assert.equal((await focusedControl(page)).name, 'screen');
+    assert.deepEqual(await tabWalk(page), MAP_CONTROLS);
+    assert.deepEqual(await tabWalk(page, true), [...MAP_CONTROLS].reverse());
+    await assertScreenIsReplays(page, '', 'the program saw no Tab');
+    assert.equal((await settled(page)).state, 'waiting');
+  });
+
+  test('the log mode: a log chosen by keyboard, then every control and the sort buttons', async () => {
+    const page = await newPage(browser);
+    await page.goto(`${site.origin}/?mode=log`);
+    await page.waitForFunction(() => window.korvalinde.state === 'waiting');
+    await page.keyboard.press('Tab');
+    const before = ['mode', 'adapter', 'apply', 'fullscreen', 'log-choose'];
+    for (const name of before.slice(1)) {
+      await page.keyboard.press('Tab');
+      assert.equal((await focusedControl(page)).name, name);
+    }
+    await chooseFileWithKey(page, 'Enter', sampleAdi);
+    await page.waitForFunction(() => window.korvalinde.log?.name === 'sample-log.adi');
+    const walk = await tabWalk(page);
+    assert.deepEqual(walk.slice(0, 3), ['log-table-frame', 'No.', 'km'], 'the table after the chooser');
+    assert.ok(walk.includes('Bearing °'));
+    assert.deepEqual(walk.slice(-STATION_CONTROLS.length - before.length + 1),
+      [...STATION_CONTROLS, ...before.slice(0, -1)]);
+    assert.ok(!walk.includes('screen'), 'the map takes no keys here');
+    assert.deepEqual(page.errors, []);
+  });
+
+  test('a STATION.DAT chosen by keyboard is used', async () => {
+    const page = await newPage(browser);
+    await openProgram(page, site.origin);
+    const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'korvalinde-keyboard-'));
+    const file = path.join(scratch, 'station.dat');
+    const station = 'OE1XX\r\nWIEN\r\nJN88ef\r\n48.2\r\n-16.37\r\n';
+    fs.writeFileSync(file, station, 'latin1');
+    while ((await focusedControl(page)).name !== 'station-choose') await page.keyboard.press('Tab');
+    await Promise.all([page.waitForNavigation(), chooseFileWithKey(page, 'Space', file)]);
+    fs.rmSync(scratch, { recursive: true, force: true });
+    await settled(page);
+    assert.equal((await focusedControl(page)).name, 'screen');
+    await page.keyboard.press('Space');
+    await settled(page);
+    const expected = replay({ keys: ' ', station: Buffer.from(station, 'latin1') });
+    assert.equal(differingPixels(await canvasPixels(page), expected.screen), 0);
+  });
+
+  test('a locator typed with a select focused changes no choice and reaches no program', async () => {
+    const page = await newPage(browser);
+    await openProgram(page, site.origin);
+    await page.evaluate(() => { window.samePage = true; });
+    for (const select of ['#mode', '#adapter', '[name=east-west]']) {
+      const value = await page.$eval(select, (element) => element.value);
+      await page.focus(select);
+      await page.keyboard.type(' jo40aa nN cC mM');
+      assert.equal(await page.$eval(select, (element) => element.value), value, select);
+    }
+    assert.equal(await page.evaluate(() => window.samePage), true, 'no new page');
+    await assertScreenIsReplays(page, '', 'still the title');
+
+    // The choice takes effect with Apply alone, NONE named for what it is.
+    await page.focus('#adapter');
+    assert.match(await page.$eval('#adapter option[value=none]', (option) => option.textContent), /without graphics/);
+    await page.select('#adapter', 'cga');
+    assert.equal(await page.evaluate(() => window.samePage), true, 'a choice alone is no new page');
+    await Promise.all([page.waitForNavigation(), page.click('#apply')]);
+    assert.match(page.url(), /adapter=cga/);
+    await settled(page);
+    assert.equal(differingPixels(await canvasPixels(page), replay({ keys: '', adapter: 'cga' }).screen), 0);
+  });
+});
