@@ -28,7 +28,6 @@
 #include "cli/own_inputs.h"
 #include "cli/tool_status.h"
 #include "pc/machine.h"
-#include "pc/program_exit.h"
 
 namespace {
 
@@ -134,12 +133,7 @@ int Replay(const ReplayOptions& options) {
       .adapter = AdapterByName(options.adapter).value(), .videoMode = options.videoMode, .textRows = options.rows};
   Machine machine(host, config, log.get());
 
-  int status = 0;
-  try {
-    status = RunProgram(machine);
-  } catch (const ProgramExit& exit) {
-    status = exit.status;
-  }
+  int status = RunProgram(machine);
 
   // After a failed output the run is over: nothing more is written.
   std::string error;

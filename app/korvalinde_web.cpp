@@ -9,7 +9,6 @@
 #include "pc/adapter_names.h"
 #include "pc/graphics.h"
 #include "pc/machine.h"
-#include "pc/program_exit.h"
 #include "hosts/web/web_host.h"
 
 extern "C" {
@@ -22,12 +21,7 @@ EMSCRIPTEN_KEEPALIVE int korvalinde_run(const char* adapterName, const char* dir
   WebHost host;
   Machine machine(host, MachineConfig{
                             .adapter = adapter, .videoMode = 3, .textRows = 25, .currentDirectory = directory});
-  int status = 0;
-  try {
-    status = RunProgram(machine);
-  } catch (const ProgramExit& exit) {
-    status = exit.status;
-  }
+  const int status = RunProgram(machine);
   host.StopTone();
   host.Present(machine.video());
   return status;

@@ -55,8 +55,8 @@ bool ReadKeyFile(const std::string& file, std::string& text, std::string& error,
   struct stat status {};
   if (::fstat(fd.get(), &status) != 0) return unreadable();
   if (!S_ISREG(status.st_mode)) return fail(NotRegular(status.st_mode) + ", not a key script");
-  const std::string too_large = "is larger than " + LimitText(limitBytes);
-  if (static_cast<std::size_t>(status.st_size) > limitBytes) return fail(too_large);
+  const std::string tooLarge = "is larger than " + LimitText(limitBytes);
+  if (static_cast<std::size_t>(status.st_size) > limitBytes) return fail(tooLarge);
 
   text.clear();
   // One chunk of room beyond the size, so that the read that finds the end does
@@ -76,7 +76,7 @@ bool ReadKeyFile(const std::string& file, std::string& text, std::string& error,
     if (got < 0) return unreadable();
     text.resize(oldSize + static_cast<std::size_t>(got));
     if (got == 0) return true;
-    if (text.size() > limitBytes) return fail(too_large);
+    if (text.size() > limitBytes) return fail(tooLarge);
   }
 }
 

@@ -18,8 +18,7 @@ struct PathSteps {
 };
 
 // The path computation from one own station to any number of targets: the own
-// station's terms are worked out once, and every result is bit for bit that of
-// ComputePath.
+// station's terms are worked out once, not once per target.
 class PathFromHome {
  public:
   explicit PathFromHome(GeoPoint home);
@@ -45,6 +44,7 @@ PathSteps ComputePathSteps(GeoPoint home, GeoPoint target);
 
 // Great-circle distance and antenna bearing from `home` to `target`: a distance
 // of 0 to 20000 km and a whole bearing of 0 to 360 for any finite positions.
+// PathFromHome(home).To(target), for a single target.
 PathResult ComputePath(GeoPoint home, GeoPoint target);
 
 }  // namespace korvalinde

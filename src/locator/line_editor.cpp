@@ -134,7 +134,7 @@ void HandleExtendedKey(Field& field, int scanCode) {
 
 }  // namespace
 
-std::string LineEditor(Graphics& graphics, Keyboard& keyboard, int fieldX, int fieldY, int fieldLength,
+std::string EditLine(Graphics& graphics, Keyboard& keyboard, int fieldX, int fieldY, int fieldLength,
                        std::string_view initialText) {
   // A field needs one position for the cursor to stand on.
   Field field(graphics, fieldX, fieldY, std::max(fieldLength, 1), initialText);

@@ -10,7 +10,7 @@ class Keyboard;
 
 // A one-line text field at (fieldX, fieldY) of the current viewport, edited in
 // insert mode until Enter; returns the first six characters of the field.
-std::string LineEditor(Graphics& graphics, Keyboard& keyboard, int fieldX, int fieldY,
+std::string EditLine(Graphics& graphics, Keyboard& keyboard, int fieldX, int fieldY,
                        int fieldLength, std::string_view initialText);
 
 }  // namespace korvalinde

@@ -100,8 +100,8 @@ TargetStation LocatorEntry(Machine& machine, const DisplayProfile& profile) {
   Graphics& graphics = machine.graphics();
   for (;;) {
     SetAndClearArea(graphics, profile, kEntryArea);
-    const std::string entered = LineEditor(graphics, machine.keyboard(), PanelX(2, profile),
-                                           PanelY(2, profile), kFieldLength, kPlaceholder);
+    const std::string entered =
+        EditLine(graphics, machine.keyboard(), PanelX(2, profile), PanelY(2, profile), kFieldLength, kPlaceholder);
     const TargetStation target = TargetFromText(entered);
     if (IsOnMap(target.position)) {
       ShowAccepted(graphics, profile, target);

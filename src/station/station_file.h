@@ -24,8 +24,4 @@ inline constexpr std::string_view kStationFileName = "STATION.DAT";
 // to 6, 0000:0030 closing.
 HomeStation ReadStationFile(Disk& disk, Console& console);
 
-// The number rule of a field: leading blanks skipped, then the whole rest one
-// decimal number, or 0. A number too large or too small for a double is 0 too.
-double StationFieldNumber(std::string_view field);
-
 }  // namespace korvalinde

@@ -49,4 +49,8 @@ class StationReader {
 // The station from a whole text at once.
 HomeStation ReadStationText(std::string_view text);
 
+// The number rule of a field: leading blanks skipped, then the whole rest one
+// decimal number, or 0. A number too large or too small for a double is 0 too.
+double StationFieldNumber(std::string_view field);
+
 }  // namespace korvalinde

@@ -89,7 +89,7 @@ TEST_P(Editing, ShowsEachKeyAndReturnsTheFirstSixCharacters) {
     ++wait;
   };
 
-  const std::string result = LineEditor(pc.graphics(), pc.keyboard(), 2, 3, kLength, "......");
+  const std::string result = EditLine(pc.graphics(), pc.keyboard(), 2, 3, kLength, "......");
 
   EXPECT_EQ(result, c.result);
   EXPECT_EQ(wait, expectedScreens.size());
@@ -179,7 +179,7 @@ TEST(LineEditor, DrawsTheCursorAroundEachKeyReadAndNeverTheLastPosition) {
   ScriptedMachine pc(kVga);
   pc.graphics().SetViewPort(kAreaX, kAreaY, 610, 157, false);
   pc.host().keys = {Key('A'), Extended(scan::kLeft), kEnterKey};
-  LineEditor(pc.graphics(), pc.keyboard(), 2, 3, kLength, "......");
+  EditLine(pc.graphics(), pc.keyboard(), 2, 3, kLength, "......");
 
   const auto cursorAt = [](int p, int color) {
     const int left = kFieldX + 8 * (p - 1);
@@ -212,7 +212,7 @@ TEST(LineEditor, BackspaceAndDeleteRedrawFromTheirPositions) {
   ScriptedMachine pc(kVga);
   pc.host().keys = {
       Key('A'), Key('B'), Key('C'), kBackspaceKey, Extended(scan::kHome), Extended(scan::kDelete), kEnterKey};
-  LineEditor(pc.graphics(), pc.keyboard(), 10, 20, kLength, "......");
+  EditLine(pc.graphics(), pc.keyboard(), 10, 20, kLength, "......");
   std::vector<Event> texts;
   for (const Event& e : pc.Of(Event::kText)) texts.push_back(e);
   ASSERT_EQ(texts.size(), 13u);
@@ -242,7 +242,7 @@ TEST(LineEditor, ReturnsAtMostSixCharacters) {
     ScriptedMachine pc(kVga);
     pc.host().keys = Typed(c.typed);
     pc.host().keys.push_back(kEnterKey);
-    EXPECT_EQ(LineEditor(pc.graphics(), pc.keyboard(), 0, 0, c.fieldLength, c.initialText), c.result)
+    EXPECT_EQ(EditLine(pc.graphics(), pc.keyboard(), 0, 0, c.fieldLength, c.initialText), c.result)
         << c.fieldLength << " " << c.initialText;
   }
 }

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "station/station_file.h"
 
 namespace korvalinde {
 namespace {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/tool_status.h"
 #include "pc/host.h"
 #include "pc/program_exit.h"
 
@@ -13,16 +14,13 @@ namespace korvalinde::testing {
 
 class QuietHost : public Host {
  public:
-  // The status WaitForKey ends the program with: the one the headless host ends with
-  // when its key script runs out.
-  static constexpr int kNoKeysStatus = 124;
-
   std::string stdoutBytes;
   std::string stderrBytes;
   int toneHz = 0;  // 0 while the speaker is silent
 
   void BeforeKeyRead(const Video&) override {}
-  void WaitForKey(const Video&, Keyboard&) override { throw ProgramExit{kNoKeysStatus}; }
+  // The status the headless host ends with when its key script runs out.
+  void WaitForKey(const Video&, Keyboard&) override { throw ProgramExit{kToolKeysExhausted}; }
   void Sleep(const Video&, int, Keyboard&) override {}
   void StartTone(int hz) override { toneHz = hz; }
   void StopTone() override { toneHz = 0; }

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/tool_status.h"
 #include "common/records.h"
 #include "pc/host.h"
 #include "pc/machine.h"
@@ -33,7 +34,7 @@ class ScriptedHost : public Host {
 
   void BeforeKeyRead(const Video&) override {}
   void WaitForKey(const Video& video, Keyboard& keyboard) override {
-    if (keys.empty()) throw ProgramExit{124};
+    if (keys.empty()) throw ProgramExit{kToolKeysExhausted};
     log_.push_back(WaitEvent());
     if (onWait) onWait(video);
     keyboard.Push(keys.front());

@@ -1,7 +1,7 @@
 #pragma once
 // The web host: the emulated PC in a browser page. The screen goes into the page's
 // canvas, keys come from its key events, tones from WebAudio; the page's script
-// (web/korvalinde.js) does the browser side. Waits suspend the program (Asyncify)
+// (web/host.js) does the browser side. Waits suspend the program (Asyncify)
 // until a key or the time comes, so an idle page does nothing.
 
 #include <cstdint>
