@@ -27,8 +27,8 @@
 #include "log/log_map.h"
 #include "log/log_reader.h"
 #include "log/log_table.h"
-#include "log/own_station_file.h"
 #include "pc/adapter_names.h"
+#include "pc/disk.h"
 #include "pc/graphics.h"
 #include "hosts/headless/headless_host.h"
 #include "cli/output_file.h"
@@ -38,6 +38,7 @@
 #include "pc/machine.h"
 #include "pc/program_exit.h"
 #include "station/station_file.h"
+#include "station/station_reader.h"
 
 namespace {
 
@@ -146,9 +147,10 @@ std::optional<FileIdentity> IdentityOfPath(const std::string& path) {
 }
 
 HomeStation ReadStation(const std::filesystem::path& path, std::optional<FileIdentity>& identity) {
-  const StationFileReading reading = ReadOwnStationFile(path.parent_path().string(), path.filename().string());
+  Disk disk(path.parent_path().string());
+  const StationFileReading reading = ReadStationFileFrom(disk, path.filename().string());
   if (!reading.station) {
-    throw Failure{kInputStatus, "cannot read the station file " + path.string() + ": " + reading.problem};
+    throw Failure{kInputStatus, "cannot read the station file " + path.string() + ": " + reading.failure.reason};
   }
   identity = IdentityOfPath((path.parent_path() / reading.hostName).string());
   return *reading.station;

@@ -19,13 +19,14 @@
 #include "log/log_format.h"
 #include "log/log_map.h"
 #include "log/log_table.h"
-#include "log/own_station_file.h"
 #include "pc/adapter_names.h"
+#include "pc/disk.h"
 #include "pc/graphics.h"
 #include "pc/machine.h"
 #include "pc/program_exit.h"
 #include "hosts/web/web_host.h"
 #include "station/station_file.h"
+#include "station/station_reader.h"
 
 namespace {
 
@@ -51,9 +52,10 @@ std::optional<HomeStation> OwnStation(const LogStation& logStation, const std::s
                                       std::string& error) {
   if (logStation.problem().empty() && logStation.station()) return logStation.station();
   if (!logStation.problem().empty()) note = logStation.problem() + "; the station of the form is used";
-  const StationFileReading reading = ReadOwnStationFile(directory, std::string(kStationFileName));
+  Disk disk(directory);
+  const StationFileReading reading = ReadStationFileFrom(disk, kStationFileName);
   if (!reading.station) {
-    error = "cannot read the station file " + std::string(kStationFileName) + ": " + reading.problem;
+    error = "cannot read the station file " + std::string(kStationFileName) + ": " + reading.failure.reason;
   }
   return reading.station;
 }

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "pc/console.h"
 #include "pc/disk.h"
@@ -14,15 +13,19 @@
 namespace korvalinde {
 namespace {
 
-
 // Code locations of the run-time error report, one per failing step.
 constexpr std::uint16_t kOpenLocation = 0x0010;
 constexpr std::uint16_t kLineReadLocation = 0x0020;  // plus the line number
 constexpr std::uint16_t kCloseLocation = 0x0030;
 
-// Large reads: a file far longer than its six lines is skipped through quickly.
-// The reader stops as soon as it has them.
-constexpr std::size_t kChunkBytes = 64 * 1024;
+std::uint16_t LocationOf(const StationFileReading& reading) {
+  switch (reading.failedStep) {
+    case StationFileStep::kOpen: return kOpenLocation;
+    case StationFileStep::kRead: return static_cast<std::uint16_t>(kLineReadLocation + reading.failedLine);
+    case StationFileStep::kClose: return kCloseLocation;
+  }
+  return kOpenLocation;
+}
 
 // The old run-time library passed the system's codes on, but called any failure of
 // a read its own "disk read error", 100.
@@ -58,27 +61,9 @@ constexpr std::string_view kWhatToPutThere =
 }  // namespace
 
 HomeStation ReadStationFile(Disk& disk, Console& console) {
-  int handle = -1;
-  std::string name;
-  if (const DiskResult opened = disk.Open(kStationFileName, handle, name); !opened.ok()) {
-    FailWithRuntimeError(disk, console, opened, kOpenLocation, name);
-  }
-
-  StationReader reader;
-  std::vector<char> buffer(kChunkBytes);
-  for (;;) {
-    std::size_t count = 0;
-    if (const DiskResult read = disk.Read(handle, buffer, count); !read.ok()) {
-      FailWithRuntimeError(disk, console, read,
-                           static_cast<std::uint16_t>(kLineReadLocation + reader.CurrentLine()), name);
-    }
-    if (count == 0 || !reader.Feed(std::string_view(buffer.data(), count))) break;
-  }
-
-  if (const DiskResult closed = disk.Close(handle); !closed.ok()) {
-    FailWithRuntimeError(disk, console, closed, kCloseLocation, name);
-  }
-  return reader.Finish();
+  const StationFileReading reading = ReadStationFileFrom(disk, kStationFileName);
+  if (!reading.station) FailWithRuntimeError(disk, console, reading.failure, LocationOf(reading), reading.hostName);
+  return *reading.station;
 }
 
 }  // namespace korvalinde

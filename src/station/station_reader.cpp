@@ -3,8 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "station/station_file.h"
 
 namespace korvalinde {
 namespace {
@@ -12,6 +13,10 @@ namespace {
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 constexpr char kCtrlZ = 26;
+
+// Large reads: a file far longer than its six lines is skipped through quickly.
+// The reader stops as soon as it has them.
+constexpr std::size_t kChunkBytes = 64 * 1024;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -138,6 +143,35 @@ HomeStation ReadStationText(std::string_view text) {
   StationReader reader;
   reader.Feed(text);
   return reader.Finish();
+}
+
+StationFileReading ReadStationFileFrom(Disk& disk, std::string_view name) {
+  StationFileReading reading;
+  int handle = -1;
+  if (DiskResult opened = disk.Open(name, handle, reading.hostName); !opened.ok()) {
+    reading.failure = std::move(opened);
+    return reading;
+  }
+  StationReader reader;
+  std::vector<char> buffer(kChunkBytes);
+  for (;;) {
+    std::size_t count = 0;
+    if (DiskResult read = disk.Read(handle, buffer, count); !read.ok()) {
+      reading.failedStep = StationFileStep::kRead;
+      reading.failedLine = reader.CurrentLine();
+      reading.failure = std::move(read);
+      disk.Close(handle);
+      return reading;
+    }
+    if (count == 0 || !reader.Feed(std::string_view(buffer.data(), count))) break;
+  }
+  if (DiskResult closed = disk.Close(handle); !closed.ok()) {
+    reading.failedStep = StationFileStep::kClose;
+    reading.failure = std::move(closed);
+    return reading;
+  }
+  reading.station = reader.Finish();
+  return reading;
 }
 
 }  // namespace korvalinde

@@ -2,10 +2,12 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "common/records.h"
+#include "pc/disk.h"
 
 namespace korvalinde {
 
@@ -48,6 +50,21 @@ class StationReader {
 
 // The station from a whole text at once.
 HomeStation ReadStationText(std::string_view text);
+
+// The steps of reading the station file through the emulated PC's disk.
+enum class StationFileStep { kOpen, kRead, kClose };
+
+struct StationFileReading {
+  std::optional<HomeStation> station;  // nothing when a step failed
+  std::string hostName;  // the file's name as the folder has it; on a failed opening the last one tried
+  StationFileStep failedStep = StationFileStep::kOpen;
+  int failedLine = 0;  // the line a failed read was on, 1 to 7
+  DiskResult failure;  // of the step that failed
+};
+
+// Opens `name` on `disk`, feeds the reader until it has its six lines or the file
+// ends, and closes the file, also after a failed read.
+StationFileReading ReadStationFileFrom(Disk& disk, std::string_view name);
 
 // The number rule of a field: leading blanks skipped, then the whole rest one
 // decimal number, or 0. A number too large or too small for a double is 0 too.

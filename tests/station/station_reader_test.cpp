@@ -4,10 +4,14 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "pc/disk.h"
+#include "support/sample_station.h"
+#include "support/scratch_directory.h"
 
 namespace korvalinde {
 namespace {
@@ -159,6 +163,27 @@ TEST(StationReader, SaysWhenTheRestNeedNotBeRead) {
   EXPECT_FALSE(atCtrlZ.Feed("DL0ABC\x1A"));
   EXPECT_FALSE(atCtrlZ.Feed("\r\nHANNOVER\r\n"));
   EXPECT_EQ(atCtrlZ.Finish().locatorText, "");
+}
+
+// A read that fails still frees the file's handle: the disk has 15, and a tool that
+// reads the file again and again on one disk would run out of them.
+TEST(StationFileFromDisk, FailedReadsLeaveNoHandleOpen) {
+  testing::ScratchDirectory dir{"station-reading"};
+  // Reading this process's memory from address 0 fails with an I/O error.
+  std::filesystem::create_symlink("/proc/self/mem", dir / "FAILING.DAT");
+  dir.Write("STATION.DAT", testing::kSampleStation);
+  Disk disk(dir.path().string());
+  for (int i = 0; i <= Disk::kHandleCount; ++i) {
+    const StationFileReading failed = ReadStationFileFrom(disk, "FAILING.DAT");
+    ASSERT_FALSE(failed.station.has_value());
+    ASSERT_EQ(failed.failedStep, StationFileStep::kRead);
+    ASSERT_EQ(failed.failedLine, 1);
+    ASSERT_EQ(failed.failure.error, DosError::kReadFault);
+  }
+  const StationFileReading reading = ReadStationFileFrom(disk, "station.dat");
+  ASSERT_TRUE(reading.station.has_value()) << reading.failure.reason;
+  EXPECT_EQ(reading.station->locatorText, "JO52AH");
+  EXPECT_EQ(reading.hostName, "STATION.DAT");
 }
 
 }  // namespace
