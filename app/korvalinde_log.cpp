@@ -1,4 +1,4 @@
-// korvalinde-log: an ADIF log on the map. Every contact's locator goes through the
+// korvalinde-log: a log on the map. Every contact's locator goes through the
 // program's own conversion and path computation; the map is drawn on the emulated
 // PC by the program's own operations and written as a PNG; the table lists every
 // record, with the reason where one is not on the map.
@@ -136,6 +136,8 @@ ReadLog ReadLogFile(const std::string& path) {
   if (const std::string reason = reader.NotAdifReason(); !reason.empty()) {
     throw Failure{kInputStatus, path + " is not an ADIF log: " + reason};
   }
+  // Lines of an EDI log that are no QSO lines never stop the command; they are told.
+  for (const std::string& note : reader.notes()) std::cerr << "korvalinde-log: " << path << ": " << note << '\n';
   log.identity = file.identity();
   return log;
 }
@@ -269,9 +271,9 @@ std::vector<std::string> NamesOf(const Map& map) {
 
 int main(int argc, char** argv) {
   Options options;
-  CLI::App app{"An ADIF log (.adi or .adx) on the KORVALINDE map: every contact's path, distance and "
+  CLI::App app{"A log (ADIF .adi or .adx, EDI .edi) on the KORVALINDE map: every contact's path, distance and "
                "bearing as the program computes them."};
-  app.add_option("LOG", options.log, "the ADIF log, .adi or .adx")->required();
+  app.add_option("LOG", options.log, "the log: ADIF (.adi or .adx) or EDI (.edi)")->required();
   app.add_option("--station", options.station, "STATION.DAT to take the own station from");
   app.add_option("--adapter", options.adapter, "graphics adapter of the emulated PC")
       ->check(CLI::IsMember(MapAdapterNames()));

@@ -110,12 +110,12 @@ EMSCRIPTEN_KEEPALIVE int korvalinde_log_format(const char* bytes, int size) {
   return LogFormatOfText(std::string_view(bytes, static_cast<std::size_t>(size))) == LogFormat::kAdx ? 2 : 1;
 }
 
-// Shows the .adi log `name` of `size` bytes: the own station from its records, else
+// Shows the .adi or .edi log `name` of `size` bytes: the own station from its records, else
 // STATION.DAT in `directory`, the map on `adapterName` (VGA when unknown).
 EMSCRIPTEN_KEEPALIVE const char* korvalinde_log_adi(const char* adapterName, const char* directory, const char* name,
                                                     const char* bytes, int size) {
   LogContacts log;
-  const std::string reason = ReadAdiText(std::string_view(bytes, static_cast<std::size_t>(size)),
+  const std::string reason = ReadLogTextWithoutXml(std::string_view(bytes, static_cast<std::size_t>(size)),
                                          [&](LogRecord record) { log.Take(record); });
   if (!reason.empty()) return ErrorAnswer(std::string(name) + " is not an ADIF log: " + reason);
   return ShowLog(adapterName, directory, log);

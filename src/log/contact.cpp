@@ -167,7 +167,7 @@ LogContact ContactFromRecord(const LogRecord& record) {
     contact.note = record.problem;
     return contact;
   }
-  const GridReading grid = ReadGridsquare(record.gridsquare, "GRIDSQUARE");
+  const GridReading grid = ReadGridsquare(record.gridsquare, record.gridsquareName);
   if (!grid.problem.empty()) {
     contact.note = grid.problem;
     return contact;

@@ -1,6 +1,7 @@
 #include "log/log_format.h"
 
 #include "log/adi_reader.h"
+#include "log/edi_reader.h"
 
 namespace korvalinde {
 namespace {
@@ -8,6 +9,7 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kXmlDeclaration = "<?xml";
 constexpr std::string_view kAdxElement = "<ADX";
+constexpr std::string_view kEdiFirstLine = "[REG1TEST";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -23,26 +25,39 @@ bool MayStartWith(std::string_view head, std::string_view prefix) {
 
 LogFormat LogFormatOfHead(std::string_view head, bool complete) {
   if (head.empty()) return LogFormat::kUndecided;
+  if (head.size() >= kEdiFirstLine.size() && MayStartWith(head, kEdiFirstLine)) return LogFormat::kEdi;
   if (head.size() >= kXmlDeclaration.size() && MayStartWith(head, kXmlDeclaration)) return LogFormat::kAdx;
   if (head.size() > kAdxElement.size() && MayStartWith(head, kAdxElement)) {
     const char next = head[kAdxElement.size()];
     return (next == '>' || next == '/' || IsBlank(next)) ? LogFormat::kAdx : LogFormat::kAdi;
   }
-  const bool mayBeXml = MayStartWith(head, kXmlDeclaration) || MayStartWith(head, kAdxElement);
-  if (mayBeXml && !complete) return LogFormat::kUndecided;
+  const bool mayBeOther = MayStartWith(head, kXmlDeclaration) || MayStartWith(head, kAdxElement) ||
+                          MayStartWith(head, kEdiFirstLine);
+  if (mayBeOther && !complete) return LogFormat::kUndecided;
   return LogFormat::kAdi;
 }
 
 LogFormat LogFormatOfText(std::string_view text) {
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  return LogFormatOfHead(text.substr(0, kXmlDeclaration.size()), true);
+  return LogFormatOfHead(text.substr(0, kEdiFirstLine.size()), true);
 }
 
 // Blanks and a byte order mark before the first tag are text between tags to the
-// .adi reader, so it is given the log as it is.
-std::string ReadAdiText(std::string_view text, const RecordSink& sink) {
-  if (LogFormatOfText(text) == LogFormat::kUndecided) return std::string(kEmptyLogReason);
+// .adi reader, so it is given the log as it is; the .edi reader gets it from its
+// first line on.
+std::string ReadLogTextWithoutXml(std::string_view text, const RecordSink& sink) {
+  const LogFormat format = LogFormatOfText(text);
+  if (format == LogFormat::kUndecided) return std::string(kEmptyLogReason);
+  if (format == LogFormat::kEdi) {
+    std::uint64_t line = 1;
+    const std::size_t start = text.find('[');
+    for (const char c : text.substr(0, start)) line += c == '\n';
+    EdiReader reader(sink, line);
+    reader.Feed(text.substr(start));
+    reader.Finish();
+    return {};
+  }
   AdiReader reader(sink);
   reader.Feed(text);
   reader.Finish();

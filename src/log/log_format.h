@@ -1,6 +1,7 @@
 #pragma once
-// Which of the two ADIF forms a log is, told apart by its first bytes: an XML
-// declaration or an <ADX> element make it .adx, anything else is read as .adi.
+// Which form a log is, told apart by its first bytes: an XML declaration or an <ADX>
+// element make it .adx, a first line [REG1TEST makes it the contest form .edi,
+// anything else is read as .adi.
 
 #include <string>
 #include <string_view>
@@ -9,7 +10,7 @@
 
 namespace korvalinde {
 
-enum class LogFormat { kUndecided, kAdi, kAdx };
+enum class LogFormat { kUndecided, kAdi, kAdx, kEdi };
 
 // The form of a log that begins with `head` (after a byte order mark and blanks);
 // kUndecided while more bytes could still change the answer, or when `complete`
@@ -23,8 +24,9 @@ LogFormat LogFormatOfText(std::string_view text);
 inline constexpr std::string_view kEmptyLogReason = "it is empty or holds only blanks";
 inline constexpr std::string_view kNoAdiContentReason = "it holds no ADIF field, <EOH> or <EOR>";
 
-// Reads a whole log held in memory as .adi, as LogReader does once it has decided
-// on that form; returns why it is no ADIF log, empty when it is one.
-std::string ReadAdiText(std::string_view text, const RecordSink& sink);
+// Reads a whole log held in memory as .adi or .edi, as LogReader does once it has
+// decided on the form (for a reader without an XML parser); returns why it is no
+// log, empty when it is one.
+std::string ReadLogTextWithoutXml(std::string_view text, const RecordSink& sink);
 
 }  // namespace korvalinde

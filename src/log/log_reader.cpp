@@ -6,13 +6,14 @@
 
 #include "log/adi_reader.h"
 #include "log/adx_reader.h"
+#include "log/edi_reader.h"
 
 namespace korvalinde {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-// The most of the head that can tell the forms apart.
-constexpr std::size_t kHeadBytes = 5;
+// The most of the head that can tell the forms apart: "[REG1TEST".
+constexpr std::size_t kHeadBytes = 9;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -25,6 +26,7 @@ LogReader::~LogReader() = default;
 void LogReader::Feed(std::string_view bytes) {
   if (format_ == LogFormat::kAdi) return adi_->Feed(bytes);
   if (format_ == LogFormat::kAdx) return adx_->Feed(bytes);
+  if (format_ == LogFormat::kEdi) return edi_->Feed(bytes);
 
   while (!pastBom_ && !bytes.empty()) {
     if (bytes.front() != kByteOrderMark[bomMatched_]) {
@@ -36,7 +38,10 @@ void LogReader::Feed(std::string_view bytes) {
     bytes.remove_prefix(1);
     pastBom_ = ++bomMatched_ == kByteOrderMark.size();
   }
-  while (head_.empty() && !bytes.empty() && IsBlank(bytes.front())) bytes.remove_prefix(1);
+  while (head_.empty() && !bytes.empty() && IsBlank(bytes.front())) {
+    if (bytes.front() == '\n') ++blankLines_;
+    bytes.remove_prefix(1);
+  }
   const std::size_t taken = std::min(bytes.size(), kHeadBytes);
   head_.append(bytes.substr(0, taken));
   bytes.remove_prefix(taken);
@@ -52,6 +57,9 @@ void LogReader::Decide(LogFormat format) {
   if (format == LogFormat::kAdx) {
     adx_ = std::make_unique<AdxReader>(sink_);
     adx_->Feed(head_);
+  } else if (format == LogFormat::kEdi) {
+    edi_ = std::make_unique<EdiReader>(sink_, blankLines_ + 1);
+    edi_->Feed(head_);
   } else {
     adi_ = std::make_unique<AdiReader>(sink_);
     adi_->Feed(head_);
@@ -67,7 +75,12 @@ void LogReader::Finish() {
   }
   if (adi_) adi_->Finish();
   if (adx_) adx_->Finish();
+  if (edi_) edi_->Finish();
 }
+
+const EdiHeader* LogReader::ediHeader() const { return edi_ ? &edi_->header() : nullptr; }
+
+std::vector<std::string> LogReader::notes() const { return edi_ ? edi_->notes() : std::vector<std::string>{}; }
 
 std::string LogReader::NotAdifReason() const {
   if (format_ == LogFormat::kUndecided) return std::string(kEmptyLogReason);

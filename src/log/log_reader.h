@@ -1,7 +1,7 @@
 #pragma once
-// An ADIF log in either form, told apart by its first bytes: an XML declaration or
-// an <ADX> element make it .adx, anything else is read as .adi.
+// A log in any of the forms read, told apart by its first bytes (LogFormatOfHead).
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +14,8 @@ namespace korvalinde {
 
 class AdiReader;
 class AdxReader;
+class EdiReader;
+struct EdiHeader;
 
 class LogReader {
  public:
@@ -27,8 +29,13 @@ class LogReader {
 
   LogFormat format() const { return format_; }
 
-  // After Finish: empty when the stream was an ADIF log, else why it is not.
+  // After Finish: empty when the stream was a log, else why it is not.
   std::string NotAdifReason() const;
+
+  // Of an EDI log, else nothing and none: its header, and the lines other than QSO
+  // lines that could not be used.
+  const EdiHeader* ediHeader() const;
+  std::vector<std::string> notes() const;
 
  private:
   void Decide(LogFormat format);
@@ -38,8 +45,10 @@ class LogReader {
   std::string head_;  // the first bytes after a byte order mark and blanks
   std::size_t bomMatched_ = 0;
   bool pastBom_ = false;
+  std::uint64_t blankLines_ = 0;  // line ends among the blanks before the head
   std::unique_ptr<AdiReader> adi_;
   std::unique_ptr<AdxReader> adx_;
+  std::unique_ptr<EdiReader> edi_;
 };
 
 // Reads a whole log held in memory; returns its records and sets `reason` as

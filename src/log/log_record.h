@@ -19,6 +19,11 @@ struct LogRecord {
   std::string myGridsquare;
   std::string myLat;
   std::string myLon;
+  // What the EDI form adds: the QSO points the log claims, and the duplicate mark.
+  std::string claimedPoints;
+  bool duplicate = false;
+  // How a note names the contact's locator field.
+  std::string_view gridsquareName = "GRIDSQUARE";
   // Why the record cannot be trusted (a malformed field, a field cut by the end of
   // the file); empty when it was read whole.
   std::string problem;

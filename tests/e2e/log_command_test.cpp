@@ -31,6 +31,7 @@ namespace fs = std::filesystem;
 const fs::path kExamples = fs::path(KORVALINDE_SOURCE_DIR) / "examples";
 const fs::path kSampleAdi = kExamples / "sample-log.adi";
 const fs::path kSampleAdx = kExamples / "sample-log.adx";
+const fs::path kSampleEdi = kExamples / "sample-contest.edi";
 
 struct LogRun {
   int status = -1;
@@ -73,6 +74,27 @@ TEST(LogCommandTest, BothFormsOfTheSampleGiveTheSameTableInEveryFormat) {
     EXPECT_FALSE(adi.out.empty());
     EXPECT_EQ(adx.out, adi.out) << format;
   }
+}
+
+// By its first line, whatever the file's name; what is no QSO line is told and the
+// command goes on.
+TEST(LogCommandTest, ReadsAnEdiLogAndTellsTheLinesItCannotUse) {
+  const ScratchDirectory dir("log");
+  const LogRun sample = RunLog({kSampleEdi.string(), "--format", "csv"}, dir);
+  EXPECT_EQ(sample.status, 0) << sample.err;
+  EXPECT_EQ(sample.err, "");
+  EXPECT_NE(sample.out.find("\r\nDK0QXB,20240907,1437,2m,CW,JO40HF,"), std::string::npos) << sample.out;
+  EXPECT_NE(sample.out.find("\r\nOK1QX,20240907,2210,2m,,JO70F,,,,,\"locator \"\"JO70F\"\" is no locator\"\r\n"),
+            std::string::npos);
+
+  dir.Write("contest.txt", "[REG1TEST;1]\r\nPWWLo=JO62LL\r\nPBand=432 MHz\r\nstray text\r\n[QSORecords;2]\r\n"
+                           "240302;1412;OK1QXB;1;59;001;59;001;;JO70LL;262;;N;N;\r\n");
+  const LogRun run = RunLog({"contest.txt"}, dir);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "korvalinde-log: contest.txt: line 4: \"stray text\" is no NAME=value header line\n"
+                     "korvalinde-log: contest.txt: [QSORecords;2] announces 2 QSO lines, 1 follow\n");
+  EXPECT_EQ(run.out.substr(0, 38), "Own station JO62LL  347.04 W   52.48 N");
+  EXPECT_NE(run.out.find("OK1QXB      20240302  1412    70cm   SSB    JO70LL"), std::string::npos) << run.out;
 }
 
 // Every contact on the map typed into the program in the log's order: the result

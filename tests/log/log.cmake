@@ -4,3 +4,6 @@ korvalinde_test(log_reader_test
 korvalinde_test(log_contact_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/contact_test.cpp
   LIBS korvalinde_log nlohmann_json::nlohmann_json)
+korvalinde_test(edi_reader_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/edi_reader_test.cpp
+  LIBS korvalinde_log)

@@ -16,6 +16,7 @@ const logProgram = process.env.KORVALINDE_LOG || path.join(sourceDir, 'build/def
 const examples = path.join(sourceDir, 'examples');
 const sampleAdi = path.join(examples, 'sample-log.adi');
 const sampleAdx = path.join(examples, 'sample-log.adx');
+const sampleEdi = path.join(examples, 'sample-contest.edi');
 const exampleStationFile = path.join(examples, 'STATION.DAT');
 
 let browser;
@@ -126,6 +127,16 @@ describe('the log mode shows what korvalinde-log gives', () => {
       assert.deepEqual(page.errors, []);
     });
   }
+
+  test('an EDI contest log, its own station from its header', async () => {
+    const page = await newPage(browser);
+    await openLogMode(page);
+    const expected = runCommand(sampleEdi, { station: null });
+    assert.equal(expected.status, 0, expected.stderr);
+    assert.equal(expected.json.station.locator, 'JO50WF');
+    await assertAsTheCommand(page, await chooseLog(page, sampleEdi), expected, 'the .edi');
+    assert.deepEqual(page.errors, []);
+  });
 
   test('an .adx with a field holding an element, an over-long field and text in CDATA and entities', async () => {
     const text = '<?xml version="1.0"?>\n<adx><header/><records>' +
