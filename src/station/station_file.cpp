@@ -14,8 +14,8 @@ namespace korvalinde {
 namespace {
 
 // Code locations of the run-time error report, one per failing step.
-constexpr std::uint16_t kOpenLocation = 0x0010;
-constexpr std::uint16_t kLineReadLocation = 0x0020;  // plus the line number
+constexpr std::uint16_t kOpenLocation = kStationOpenLocation;
+constexpr std::uint16_t kLineReadLocation = kStationFirstLineLocation - 1;  // plus the line number
 constexpr std::uint16_t kCloseLocation = 0x0030;
 
 std::uint16_t LocationOf(const StationFileReading& reading) {
@@ -27,26 +27,12 @@ std::uint16_t LocationOf(const StationFileReading& reading) {
   return kOpenLocation;
 }
 
-// The old run-time library passed the system's codes on, but called any failure of
-// a read its own "disk read error", 100.
-constexpr int kDiskReadError = 100;
-
-int RuntimeErrorCode(DosError error) {
-  return error == DosError::kReadFault ? kDiskReadError : static_cast<int>(error);
-}
-
-std::string RuntimeErrorReport(int code, std::uint16_t location) {
-  std::array<char, 48> text{};
-  const int n = std::snprintf(text.data(), text.size(), "Runtime error %03d at 0000:%04X.\r\n", code, location);
-  return std::string(text.data(), static_cast<std::size_t>(n));
-}
-
 // A user who has no file yet learns what goes in it; the report on the screen stays
 // the old one.
 constexpr std::string_view kWhatToPutThere =
     "; put a STATION.DAT there: six lines ended by CR LF, your locator on line 3, your latitude "
     "(North positive) on line 4 and your longitude (West positive, East negative) on line 5, "
-    "see korvalinde(1)";
+    "or have korvalinde-station YOUR-LOCATOR write one; see korvalinde-station(1)";
 
 [[noreturn]] void FailWithRuntimeError(const Disk& disk, Console& console, const DiskResult& result,
                                        std::uint16_t location, std::string_view name) {
@@ -59,6 +45,19 @@ constexpr std::string_view kWhatToPutThere =
 }
 
 }  // namespace
+
+// The old run-time library passed the system's codes on, but called any failure of
+// a read its own "disk read error", 100.
+int RuntimeErrorCode(DosError error) {
+  constexpr int kDiskReadError = 100;
+  return error == DosError::kReadFault ? kDiskReadError : static_cast<int>(error);
+}
+
+std::string RuntimeErrorReport(int code, std::uint16_t location) {
+  std::array<char, 48> text{};
+  const int n = std::snprintf(text.data(), text.size(), "Runtime error %03d at 0000:%04X.\r\n", code, location);
+  return std::string(text.data(), static_cast<std::size_t>(n));
+}
 
 HomeStation ReadStationFile(Disk& disk, Console& console) {
   const StationFileReading reading = ReadStationFileFrom(disk, kStationFileName);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "common/records.h"
@@ -8,6 +10,7 @@ namespace korvalinde {
 
 class Console;
 class Disk;
+enum class DosError;
 
 // The own station's file, by its DOS name.
 inline constexpr std::string_view kStationFileName = "STATION.DAT";
@@ -23,5 +26,15 @@ inline constexpr std::string_view kStationFileName = "STATION.DAT";
 // names the failing step: 0000:0010 opening, 0000:0021 to 0000:0026 reading line 1
 // to 6, 0000:0030 closing.
 HomeStation ReadStationFile(Disk& disk, Console& console);
+
+// The run-time error report's code locations of opening and of reading line 1.
+inline constexpr std::uint16_t kStationOpenLocation = 0x0010;
+inline constexpr std::uint16_t kStationFirstLineLocation = 0x0021;
+
+// The run-time error code of a failure of the disk.
+int RuntimeErrorCode(DosError error);
+
+// "Runtime error " + three digits + " at 0000:" + four hex digits + "." and CR LF.
+std::string RuntimeErrorReport(int code, std::uint16_t location);
 
 }  // namespace korvalinde

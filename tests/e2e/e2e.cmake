@@ -40,3 +40,9 @@ korvalinde_test(replay_output_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/replay_output_test.cpp
   LIBS korvalinde_test_support PNG::PNG)
 add_dependencies(replay_output_test korvalinde-replay)
+
+# korvalinde-station's check and files, and its files read back by the program.
+korvalinde_test(station_command_e2e_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/station_command_test.cpp
+  LIBS korvalinde_e2e_support korvalinde_headless korvalinde_control korvalinde_station)
+add_dependencies(station_command_e2e_test korvalinde-station)

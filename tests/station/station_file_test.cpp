@@ -165,8 +165,8 @@ const FileCase kFileCases[] = {
     {"Missing", [](const auto& dir) { dir.Write("STATION.DAT.BAK", testing::kSampleStation); }, std::nullopt, 2,
      "Runtime error 002 at 0000:0010.\r\n",
      "No such file or directory; put a STATION.DAT there: six lines ended by CR LF, your locator on line 3, your "
-     "latitude (North positive) on line 4 and your longitude (West positive, East negative) on line 5, see "
-     "korvalinde(1)"},
+     "latitude (North positive) on line 4 and your longitude (West positive, East negative) on line 5, or have "
+     "korvalinde-station YOUR-LOCATOR write one; see korvalinde-station(1)"},
     {"Directory", [](const auto& dir) { fs::create_directory(dir / "STATION.DAT"); }, std::nullopt, 5,
      "Runtime error 005 at 0000:0010.\r\n", "Is a directory"},
     {"Unreadable",
