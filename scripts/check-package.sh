@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build folder and checks it as installed: unpacked
 # into a scratch root, the installed replay tool runs a contact and the installed
-# korvalinde-log tables the sample log; lintian finds no error; the desktop entry is
+# korvalinde-log tables the sample log, the installed korvalinde-station writes a
+# station file that its check finds clean; lintian finds no error; the desktop entry is
 # valid. Then `cmake --install` into a prefix with a blank and a quote in its path,
 # whose menu launcher must start the installed program.
 #   scripts/check-package.sh [BUILD_DIR]    (default build/default)
@@ -38,6 +39,16 @@ if ! "$scratch/root/usr/bin/korvalinde-log" "$scratch/root/usr/share/doc/korvali
   echo "check-package: the installed korvalinde-log did not table the installed sample log" >&2
   exit 1
 fi
+mkdir "$scratch/station"
+if ! "$scratch/root/usr/bin/korvalinde-station" JO52AH --call DL0ABC "$scratch/station" > /dev/null ||
+   ! "$scratch/root/usr/bin/korvalinde-station" --check "$scratch/station" > "$scratch/check.txt" ||
+   ! grep -q 'in locator JO52AH$' "$scratch/check.txt"; then
+  echo "check-package: the installed korvalinde-station did not write and check a station file" >&2
+  exit 1
+fi
+for page in korvalinde korvalinde-replay korvalinde-log korvalinde-station; do
+  [ -f "$scratch/root/usr/share/man/man1/$page.1.gz" ] || { echo "check-package: no manual page $page(1)" >&2; exit 1; }
+done
 
 prefix="$scratch/pre fix'"
 cmake --install "$build" --prefix "$prefix" > "$scratch/install.log"
