@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs one built fuzzer, NAME (station, key_script, program, adif, edi: fuzz/corpus/NAME is
+# Runs one built fuzzer, NAME (station, key_script, program, adif, edi, wsjtx: fuzz/corpus/NAME is
 # its seed corpus), for SECONDS (default 30) on a copy of its seeds; builds
 # nothing. Findings go to build/fuzz/NAME-findings/. A run taking over 20 s counts
 # as a hang. FUZZ_BINARY_DIR overrides where the built fuzzers are looked for.

@@ -8,7 +8,9 @@ packages=(
   libsdl2-dev libasound2-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev libexpat1-dev
-  libhamlib-dev
+  libhamlib-dev libhamlib-utils
+  golang-go golang-github-k0swe-wsjtx-go-dev
+  golang-github-leemcloughlin-jdn-dev golang-github-mazznoer-csscolorparser-dev
   clang libfuzzer-14-dev libclang-rt-14-dev
   xvfb xauth xdotool x11-utils
   libncarg-data

@@ -85,16 +85,16 @@ void RejectOffMap(Machine& machine, const DisplayProfile& profile) {
   graphics.ClearViewPort();
 }
 
+}  // namespace
+
 // Drawn in the colour the line editor leaves, white.
-void ShowAccepted(Graphics& graphics, const DisplayProfile& profile, const TargetStation& target) {
+void ShowLocatorResult(Graphics& graphics, const DisplayProfile& profile, const TargetStation& target) {
   SetAndClearArea(graphics, profile, kResultArea);
   const int x = PanelX(3, profile);
   graphics.OutTextXY(x, PanelY(2, profile), target.locatorText);
   graphics.OutTextXY(x, PanelY(10, profile), LongitudeText(target.position.longitude));
   graphics.OutTextXY(x, PanelY(18, profile), LatitudeText(target.position.latitude));
 }
-
-}  // namespace
 
 TargetStation LocatorEntry(Machine& machine, const DisplayProfile& profile) {
   Graphics& graphics = machine.graphics();
@@ -104,7 +104,7 @@ TargetStation LocatorEntry(Machine& machine, const DisplayProfile& profile) {
         EditLine(graphics, machine.keyboard(), PanelX(2, profile), PanelY(2, profile), kFieldLength, kPlaceholder);
     const TargetStation target = TargetFromText(entered);
     if (IsOnMap(target.position)) {
-      ShowAccepted(graphics, profile, target);
+      ShowLocatorResult(graphics, profile, target);
       return target;
     }
     RejectOffMap(machine, profile);

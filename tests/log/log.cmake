@@ -7,3 +7,9 @@ korvalinde_test(log_contact_test
 korvalinde_test(edi_reader_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/edi_reader_test.cpp
   LIBS korvalinde_log)
+korvalinde_test(log_wsjtx_datagram_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/wsjtx_datagram_test.cpp
+  LIBS korvalinde_log)
+korvalinde_test(log_live_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/live_log_test.cpp
+  LIBS korvalinde_log korvalinde_headless)

@@ -1,0 +1,87 @@
+#include "log/live_map.h"
+
+#include "locator/locator_entry.h"
+#include "map/projection.h"
+#include "panel/info_panel.h"
+#include "panel/path_display.h"
+#include "pc/graphics.h"
+#include "pc/machine.h"
+
+namespace korvalinde {
+namespace {
+
+constexpr std::string_view kSquareCompletion = "LL";
+constexpr int kMarkerArmPx = 2;
+constexpr int kPathColor = 15;
+
+void UseScreenViewport(Graphics& graphics, const DisplayProfile& profile) {
+  graphics.SetViewPort(0, 0, PanelX(639, profile), PanelY(199, profile), false);
+}
+
+}  // namespace
+
+// Markers go under the paths and the home marker: a square heard and then worked
+// keeps its path's ring on top, whichever came first.
+void LiveMapPainter::DrawAll(const LiveLog& live) {
+  state_ = ProgramState{};
+  state_.home = live.home();
+  OpenMap(machine_, state_);
+  Graphics& graphics = machine_.graphics();
+  DrawInfoPanel(graphics, state_.home, state_.profile);
+  UseScreenViewport(graphics, state_.profile);
+  for (const std::string& square : live.heardSquares()) DrawMarker(square);
+  DrawPaths(live);
+  RefreshPanel(live);
+  drawn_ = true;
+}
+
+void LiveMapPainter::DrawChange(const LiveLog& live, const LiveChange& change) {
+  if (!drawn_ || change.redraw) return DrawAll(live);
+  if (!change.Any()) return;
+  Graphics& graphics = machine_.graphics();
+  UseScreenViewport(graphics, state_.profile);
+  if (!change.newSquares.empty()) {
+    for (const std::string& square : change.newSquares) DrawMarker(square);
+    DrawPaths(live);
+  } else {
+    for (const LogContact& contact : change.newContacts) {
+      DrawPathOnMap(graphics, state_.home, contact.target, state_.profile);
+    }
+  }
+  RefreshPanel(live);
+}
+
+void LiveMapPainter::DrawMarker(const std::string& square) {
+  Graphics& graphics = machine_.graphics();
+  const TargetStation place = TargetFromText(square + std::string(kSquareCompletion));
+  const MapPixel at = ProjectToMap(place.position, state_.profile.mapScaleX, state_.profile.mapScaleY);
+  graphics.SetLineStyle(SOLID_LINE, 0, 1);
+  graphics.SetColor(kHeardColor);
+  graphics.Line(at.x - kMarkerArmPx, at.y, at.x + kMarkerArmPx, at.y);
+  graphics.Line(at.x, at.y - kMarkerArmPx, at.x, at.y + kMarkerArmPx);
+}
+
+void LiveMapPainter::DrawPaths(const LiveLog& live) {
+  Graphics& graphics = machine_.graphics();
+  for (const auto* contacts : {&live.fileContacts(), &live.udpContacts()}) {
+    for (const LogContact& contact : *contacts) {
+      if (contact.onMap) DrawPathOnMap(graphics, state_.home, contact.target, state_.profile);
+    }
+  }
+}
+
+// As the screen stands after the program has shown a typed locator's path, less
+// the question that follows; with no contact yet, as it waits for the first.
+void LiveMapPainter::RefreshPanel(const LiveLog& live) {
+  Graphics& graphics = machine_.graphics();
+  graphics.SetColor(kPathColor);
+  BlankPanelArea(graphics, state_);
+  DrawInfoPanel(graphics, state_.home, state_.profile);
+  if (const std::optional<LogContact>& latest = live.latest()) {
+    ShowLocatorResult(graphics, state_.profile, latest->target);
+    ShowPath(graphics, latest->path, state_.home, latest->target, state_.profile);
+  }
+  UseScreenViewport(graphics, state_.profile);
+}
+
+}  // namespace korvalinde

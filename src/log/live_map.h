@@ -1,0 +1,36 @@
+#pragma once
+// The picture of a live session: the log map of every worked contact, a marker on
+// every square heard, and the panel with the latest contact's figures as the
+// program shows them after a typed locator.
+
+#include "control/program_driver.h"
+#include "log/live_log.h"
+
+namespace korvalinde {
+
+class Machine;
+
+// The colour of a heard square's marker: no path and no panel text is drawn in it.
+inline constexpr int kHeardColor = 14;
+
+class LiveMapPainter {
+ public:
+  explicit LiveMapPainter(Machine& machine) : machine_(machine) {}
+
+  // The whole picture anew, graphics opened as at the start of a map cycle.
+  void DrawAll(const LiveLog& live);
+  // Brings the picture up to `live` after `change`; the pixels are those DrawAll
+  // would give.
+  void DrawChange(const LiveLog& live, const LiveChange& change);
+
+ private:
+  void DrawMarker(const std::string& square);
+  void DrawPaths(const LiveLog& live);
+  void RefreshPanel(const LiveLog& live);
+
+  Machine& machine_;
+  ProgramState state_;
+  bool drawn_ = false;
+};
+
+}  // namespace korvalinde
