@@ -32,7 +32,7 @@
 #include "pc/graphics.h"
 #include "hosts/headless/headless_host.h"
 #include "cli/output_file.h"
-#include "cli/own_inputs.h"
+#include "cli/output_rule.h"
 #include "cli/png_writer.h"
 #include "cli/tool_status.h"
 #include "pc/machine.h"
@@ -67,12 +67,6 @@ struct Failure {
 };
 
 std::string ErrnoText(int error) { return std::error_code(error, std::generic_category()).message(); }
-
-struct FileIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
-  bool operator==(const FileIdentity&) const = default;
-};
 
 // A file read once from start to end in chunks; its identity is kept so that no
 // output goes into it.
@@ -142,77 +136,60 @@ ReadLog ReadLogFile(const std::string& path) {
   return log;
 }
 
-std::optional<FileIdentity> IdentityOfPath(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
-  return FileIdentity{info.st_dev, info.st_ino};
-}
-
-HomeStation ReadStation(const std::filesystem::path& path, std::optional<FileIdentity>& identity) {
+HomeStation ReadStation(const std::filesystem::path& path, OutputRule& rule) {
   Disk disk(path.parent_path().string());
   const StationFileReading reading = ReadStationFileFrom(disk, path.filename().string());
   if (!reading.station) {
     throw Failure{kInputStatus, "cannot read the station file " + path.string() + ": " + reading.failure.reason};
   }
-  identity = IdentityOfPath((path.parent_path() / reading.hostName).string());
+  rule.Reads("the station file", path.parent_path() / reading.hostName);
   return *reading.station;
 }
 
 // --station, else the log's own MY_ fields, else STATION.DAT here.
-HomeStation OwnStation(const Options& options, const ReadLog& log, std::optional<FileIdentity>& identity) {
-  if (!options.station.empty()) return ReadStation(options.station, identity);
+HomeStation OwnStation(const Options& options, const ReadLog& log, OutputRule& rule) {
+  if (!options.station.empty()) return ReadStation(options.station, rule);
   if (!log.station.problem().empty()) {
     throw Failure{kInputStatus, options.log + ": " + log.station.problem() + "; name the own station with --station"};
   }
   if (log.station.station()) return *log.station.station();
-  return ReadStation(std::string(kStationFileName), identity);
+  return ReadStation(std::string(kStationFileName), rule);
 }
 
-std::optional<FileIdentity> IdentityOfStandardOutput() {
-  struct stat info {};
-  if (::fstat(STDOUT_FILENO, &info) != 0) return std::nullopt;
-  return FileIdentity{info.st_dev, info.st_ino};
+// No output lands on the log, a station file or another output.
+void ClaimOutputs(const Options& options, OutputRule& rule) {
+  std::string error;
+  const bool claimed = (options.png.empty() || rule.Claim("--png " + options.png, options.png, error)) &&
+                       (options.table == "-" ? rule.ClaimStandardOutput(error)
+                                             : rule.Claim("--table " + options.table, options.table, error));
+  if (!claimed) throw Failure{kToolUsageError, error};
 }
 
-// Neither output may land in the log, the station file or the other output.
-void RefuseOutputsOverInputs(const Options& options, const FileIdentity& log,
-                             const std::optional<FileIdentity>& station) {
-  const auto check = [&](std::string_view option, const std::optional<FileIdentity>& output) {
-    if (!output) return;
-    if (*output == log) {
-      throw Failure{kToolUsageError, std::string(option) + " names the log " + options.log + "; it is only read"};
-    }
-    if (station && *output == *station) {
-      throw Failure{kToolUsageError, std::string(option) + " names the station file; it is only read"};
-    }
-  };
-  const std::optional<FileIdentity> png = options.png.empty() ? std::nullopt : IdentityOfPath(options.png);
-  const std::optional<FileIdentity> table =
-      options.table == "-" ? IdentityOfStandardOutput() : IdentityOfPath(options.table);
-  check("--png", png);
-  check(options.table == "-" ? "standard output" : "--table", table);
-  if (!options.png.empty() && (options.png == options.table || (png && table && *png == *table))) {
-    throw Failure{kToolUsageError, "--png and --table name the same file"};
-  }
-}
-
-void WriteTableOut(const Options& options, const HomeStation& home, const std::vector<LogContact>& contacts) {
+void WriteTableOut(const Options& options, const OutputRule& rule, const HomeStation& home,
+                   const std::vector<LogContact>& contacts) {
   const TableFormat format = kFormats.at(options.format);
   if (options.table == "-") {
-    WriteTable(std::cout, format, home, contacts);
-    std::cout.flush();
-    if (!std::cout) throw Failure{kToolOutputError, "cannot write the table to standard output"};
+    FdStream out(STDOUT_FILENO);
+    WriteTable(out, format, home, contacts);
+    if (const int failure = out.Finish(); failure != 0) {
+      throw Failure{kToolOutputError, CannotWrite("standard output", failure)};
+    }
     return;
   }
-  if (std::string error; IsRefusedOutput(options.table, error)) throw Failure{kToolOutputError, error};
-  std::ofstream out(options.table, std::ios::binary | std::ios::trunc);
-  if (!out) throw Failure{kToolOutputError, "cannot write the table " + options.table + ": " + ErrnoText(errno)};
+  std::string error;
+  if (!rule.MayWrite(options.table, error)) throw Failure{kToolUsageError, error};
+  WholeFile file;
+  if (!file.Open(options.table, error)) throw Failure{kToolOutputError, error};
+  FdStream out(file.fd());
   WriteTable(out, format, home, contacts);
-  out.close();
-  if (!out) throw Failure{kToolOutputError, "cannot write the table " + options.table};
+  if (const int failure = out.Finish(); failure != 0) {
+    throw Failure{kToolOutputError, CannotWrite(options.table, failure)};
+  }
+  if (!file.Commit(error)) throw Failure{kToolOutputError, error};
 }
 
-void WriteMapPicture(const Options& options, const HomeStation& home, const std::vector<LogContact>& contacts) {
+void WriteMapPicture(const Options& options, const OutputRule& rule, const HomeStation& home,
+                     const std::vector<LogContact>& contacts) {
   HeadlessOptions hostOptions;
   hostOptions.standardOutput = nullptr;
   hostOptions.toolName = "korvalinde-log";
@@ -227,6 +204,7 @@ void WriteMapPicture(const Options& options, const HomeStation& home, const std:
   }
   const Video& video = machine.video();
   std::string error;
+  if (!rule.MayWrite(options.png, error)) throw Failure{kToolUsageError, error};
   if (!WritePng(PalettedImage{video.widthPx(), video.heightPx(), video.pixels(), video.palette()}, options.png,
                 error)) {
     throw Failure{kToolOutputError, error};
@@ -242,21 +220,18 @@ void CheckFileNames(const Options& options, const CLI::App& app) {
       throw Failure{kToolUsageError, option + " needs a file name, not an empty value"};
     }
   }
-  for (const std::string& output : {options.png, options.table}) {
-    if (output != "-" && NamesAStationFile(output)) {
-      throw Failure{kToolUsageError, "an output may not be named STATION.DAT: it is the program's station file"};
-    }
-  }
 }
 
 int Run(const Options& options) {
   ReadLog log = ReadLogFile(options.log);
-  std::optional<FileIdentity> stationIdentity;
-  const HomeStation home = OwnStation(options, log, stationIdentity);
-  RefuseOutputsOverInputs(options, log.identity, stationIdentity);
+  OutputRule rule;
+  rule.Reads("the log", options.log, log.identity);
+  rule.ReadsStationFilesIn("");
+  const HomeStation home = OwnStation(options, log, rule);
+  ClaimOutputs(options, rule);
   ComputePaths(log.contacts, home);
-  if (!options.png.empty()) WriteMapPicture(options, home, log.contacts);
-  WriteTableOut(options, home, log.contacts);
+  if (!options.png.empty()) WriteMapPicture(options, rule, home, log.contacts);
+  WriteTableOut(options, rule, home, log.contacts);
   return 0;
 }
 

@@ -25,7 +25,7 @@
 #include "cli/key_file.h"
 #include "cli/key_script.h"
 #include "cli/output_file.h"
-#include "cli/own_inputs.h"
+#include "cli/output_rule.h"
 #include "cli/tool_status.h"
 #include "pc/machine.h"
 
@@ -75,42 +75,28 @@ bool PrepareScreensDir(const std::string& dir) {
   return true;
 }
 
-// The tools never write over their own inputs.
-bool OutputsSpareTheInputs(const ReplayOptions& options) {
-  const std::vector<OwnInput> inputs = OwnInputs(options.keysFile);
-  for (const auto& [option, path] : {std::pair{"--log", options.logFile}, std::pair{"--screens", options.screensDir}}) {
-    if (path.empty() || path == "-") continue;
-    if (const std::optional<OwnInput> input = InputNamedBy(path, inputs)) {
-      Fail(std::string(option) + " " + path + " names " + input->what + ", which the replay does not write over");
-      return false;
-    }
-  }
-  if (const std::optional<OwnInput> input = InputAmongScreens(options.screensDir, inputs)) {
-    Fail("--screens " + options.screensDir + " holds " + input->what + " " + input->file.filename().string() +
-         " under the name of a screen, which the replay does not write over");
-    return false;
-  }
-  for (const auto& [option, path] : {std::pair{"--log", options.logFile}, std::pair{"--screens", options.screensDir}}) {
-    if (NamesAStationFile(path)) {
-      Fail(std::string(option) + " " + path + " would be read as a station file, which no output of the replay is");
-      return false;
-    }
-  }
-  if (options.logFile != "-" && LiesAmongScreens(options.logFile, options.screensDir)) {
-    Fail("--log " + options.logFile + " is the name of a screen in --screens " + options.screensDir +
-         ", which would write over the log");
-    return false;
-  }
-  return true;
+// The outputs never land on what the run reads or on one another.
+bool ClaimOutputs(const ReplayOptions& options, OutputRule& rule) {
+  rule.ReadsStationFilesIn("");
+  if (!options.keysFile.empty()) rule.Reads("the key file", options.keysFile);
+  std::string error;
+  const bool claimed =
+      (options.screensDir.empty() || rule.ClaimScreens("--screens " + options.screensDir, options.screensDir, error)) &&
+      (options.logFile.empty() || options.logFile == "-" ||
+       rule.Claim("--log " + options.logFile, options.logFile, error)) &&
+      rule.ClaimStandardOutput(error);
+  if (!claimed) Fail(error);
+  return claimed;
 }
 
 int Replay(const ReplayOptions& options) {
   const std::optional<std::string> script = LoadKeyScript(options);
   if (!script) return kToolUsageError;
-  if (!OutputsSpareTheInputs(options)) return kToolUsageError;
+  OutputRule rule;
+  if (!ClaimOutputs(options, rule)) return kToolUsageError;
   if (!PrepareScreensDir(options.screensDir)) return kToolOutputError;
 
-  LogFile logFile;
+  WholeFile logFile;
   std::unique_ptr<EventLog> log;
   if (options.logFile == "-") {
     log = std::make_unique<EventLog>(FdWriter(STDOUT_FILENO, "standard output"));
@@ -128,6 +114,7 @@ int Replay(const ReplayOptions& options) {
   HeadlessHost host({.script = *script,
                      .screensDir = options.screensDir,
                      .log = log.get(),
+                     .outputs = &rule,
                      .standardOutput = options.logFile == "-" ? nullptr : stdout});
   const MachineConfig config{
       .adapter = AdapterByName(options.adapter).value(), .videoMode = options.videoMode, .textRows = options.rows};
@@ -137,13 +124,15 @@ int Replay(const ReplayOptions& options) {
 
   // After a failed output the run is over: nothing more is written.
   std::string error;
-  if (status != kToolOutputError && !host.WriteFinalScreens(machine.video(), error)) {
-    Fail(error);
-    status = kToolOutputError;
+  if (status != kToolOutputError && status != kToolUsageError) {
+    if (const int failed = host.WriteFinalScreens(machine.video(), error); failed != 0) {
+      Fail(error);
+      status = failed;
+    }
   }
   if (log) {
     log->Exit(status);
-    if (!log->Flush() || !logFile.Close(error)) {
+    if (!log->Flush() || !logFile.Commit(error)) {
       Fail(log->error().empty() ? error : log->error());
       logFile.Discard();
       status = kToolOutputError;

@@ -1,11 +1,14 @@
 #include "cli/output_file.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <system_error>
@@ -16,40 +19,85 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The temporary files not yet in their place, for the signal handler: fixed room,
+// since a handler may not allocate. An empty name is a free slot.
+constexpr int kTemporarySlots = 8;
+char temporaries[kTemporarySlots][PATH_MAX];
+
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+sigset_t StopSignals() {
+  sigset_t set;
+  ::sigemptyset(&set);
+  for (const int signal : kStopSignals) ::sigaddset(&set, signal);
+  return set;
+}
+
+// Keeps the stop signals away while the table of temporary files changes, so that
+// the handler never sees half a name, and never misses a file just made.
+class StopSignalsHeld {
+ public:
+  StopSignalsHeld() {
+    const sigset_t set = StopSignals();
+    ::pthread_sigmask(SIG_BLOCK, &set, &previous_);
+  }
+  ~StopSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  StopSignalsHeld(const StopSignalsHeld&) = delete;
+  StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+extern "C" void RemoveTemporariesAndStop(int signal) {
+  RemoveTemporaryFiles();
+  // The action is back to the default (SA_RESETHAND): the process ends by the
+  // signal as it would have without us, once the handler returns.
+  ::raise(signal);
+}
+
+// Only where the signal would end the process anyway: one ignored (nohup) or
+// handled by the tool stays so.
+void RemoveTemporariesOnStopSignals() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  for (const int signal : kStopSignals) {
+    struct sigaction current {};
+    if (::sigaction(signal, nullptr, &current) != 0) continue;
+    if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) continue;
+    struct sigaction action {};
+    action.sa_handler = RemoveTemporariesAndStop;
+    action.sa_mask = StopSignals();
+    action.sa_flags = SA_RESETHAND;
+    ::sigaction(signal, &action, nullptr);
+  }
+}
+
+// Call with the stop signals held. -1 when there is no room or the name is too long.
+int TakeSlot(const fs::path& temporary) {
+  if (temporary.native().size() >= PATH_MAX) return -1;
+  for (int slot = 0; slot < kTemporarySlots; ++slot) {
+    if (temporaries[slot][0] != '\0') continue;
+    std::memcpy(temporaries[slot], temporary.c_str(), temporary.native().size() + 1);
+    return slot;
+  }
+  return -1;
+}
+
+void FreeSlot(int& slot) {
+  if (slot >= 0) temporaries[slot][0] = '\0';
+  slot = -1;
+}
+
 // A name beside `file` that no other run and no earlier attempt uses.
 fs::path TemporaryName(const fs::path& file, int attempt) {
   return file.parent_path() /
          ("." + file.filename().string() + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp");
 }
 
-int OpenNewFile(const fs::path& file, fs::path& temporary) {
-  for (int attempt = 0;; ++attempt) {
-    temporary = TemporaryName(file, attempt);
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST || attempt == 100) return fd;
-  }
-}
-
 // close() reports what a file system kept back until then (NFS, quotas).
 int CloseChecked(int fd) { return ::close(fd) == 0 || errno == EINTR ? 0 : errno; }
-
-// Where `file` leads through symbolic links: the regular file to replace, or the
-// name to create when the last link dangles. A link stays a link.
-fs::path LinkTarget(fs::path file, int& failure) {
-  for (int hop = 0; hop < 40; ++hop) {
-    struct stat info {};
-    if (::lstat(file.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return file;
-    std::error_code error;
-    const fs::path target = fs::read_symlink(file, error);
-    if (error) {
-      failure = error.value();
-      return {};
-    }
-    file = target.is_absolute() ? target : file.parent_path() / target;
-  }
-  failure = ELOOP;
-  return {};
-}
 
 // What kind of file other than a regular one `mode` is, for the refusal.
 const char* KindOfFile(mode_t mode) {
@@ -59,36 +107,13 @@ const char* KindOfFile(mode_t mode) {
   return "a special file";
 }
 
-// A FIFO or a character device takes the bytes as they come, the way a table
-// written to standard output does.
-bool WriteIntoStream(const fs::path& file, std::string_view bytes, std::string& error) {
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
-  int failure = fd < 0 ? errno : WriteAll(fd, bytes);
-  if (fd >= 0) {
-    const int closeFailure = CloseChecked(fd);
-    if (failure == 0) failure = closeFailure;
+// The replacement keeps who may read the file. Another owner can only be kept by
+// root; then at least the group, where we belong to it.
+void KeepOwnerAndMode(int fd, const struct stat& old) {
+  if (::fchown(fd, old.st_uid, old.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+    // Ours then, as any file we make.
   }
-  if (failure != 0) error = CannotWrite(file.string(), failure);
-  return failure == 0;
-}
-
-bool ReplaceWhole(const fs::path& file, const fs::path& target, std::string_view bytes, std::string& error) {
-  fs::path temporary;
-  const int fd = OpenNewFile(target, temporary);
-  if (fd < 0) {
-    error = CannotWrite(file.string(), errno);
-    return false;
-  }
-  int failure = WriteAll(fd, bytes);
-  const int closeFailure = CloseChecked(fd);
-  if (failure == 0) failure = closeFailure;
-  if (failure == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) failure = errno;
-  if (failure != 0) {
-    ::unlink(temporary.c_str());
-    error = CannotWrite(file.string(), failure);
-    return false;
-  }
-  return true;
+  ::fchmod(fd, old.st_mode & 07777);
 }
 
 }  // namespace
@@ -113,6 +138,23 @@ int WriteAll(int fd, std::string_view bytes) {
   return 0;
 }
 
+fs::path LinkedFile(const fs::path& file, int& failure) {
+  fs::path at = file;
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat info {};
+    if (::lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return at;
+    std::error_code error;
+    const fs::path target = fs::read_symlink(at, error);
+    if (error) {
+      failure = error.value();
+      return {};
+    }
+    at = target.is_absolute() ? target : at.parent_path() / target;
+  }
+  failure = ELOOP;
+  return {};
+}
+
 bool IsRefusedOutput(const fs::path& file, std::string& error) {
   struct stat info {};
   if (::stat(file.c_str(), &info) != 0 || S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode) ||
@@ -123,17 +165,117 @@ bool IsRefusedOutput(const fs::path& file, std::string& error) {
   return true;
 }
 
-bool WriteFileWhole(const fs::path& file, std::string_view bytes, std::string& error) {
+WholeFile::~WholeFile() { Discard(); }
+
+bool WholeFile::Open(const fs::path& file, std::string& error) {
+  Discard();
+  file_ = file;
   if (IsRefusedOutput(file, error)) return false;
   struct stat info {};
-  if (::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return WriteIntoStream(file, bytes, error);
+  if (::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    // A FIFO or a character device takes the bytes as they come.
+    fd_ = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd_ < 0) error = CannotWrite(file.string(), errno);
+    return fd_ >= 0;
+  }
   int failure = 0;
-  const fs::path target = LinkTarget(file, failure);
+  target_ = LinkedFile(file, failure);
   if (failure != 0) {
     error = CannotWrite(file.string(), failure);
     return false;
   }
-  return ReplaceWhole(file, target, bytes, error);
+  struct stat old {};
+  const bool replaces = ::stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  RemoveTemporariesOnStopSignals();
+  {
+    const StopSignalsHeld held;
+    for (int attempt = 0; fd_ < 0; ++attempt) {
+      temporary_ = TemporaryName(target_, attempt);
+      slot_ = TakeSlot(temporary_);
+      if (slot_ < 0) {
+        failure = ENAMETOOLONG;
+        break;
+      }
+      // A private file until it has the old one's mode.
+      fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replaces ? 0600 : 0666);
+      if (fd_ >= 0) break;
+      failure = errno;
+      FreeSlot(slot_);
+      if (failure != EEXIST || attempt == 100) break;
+    }
+  }
+  if (fd_ < 0) {
+    temporary_.clear();
+    error = CannotWrite(file.string(), failure);
+    return false;
+  }
+  if (replaces) KeepOwnerAndMode(fd_, old);
+  return true;
+}
+
+bool WholeFile::Commit(std::string& error) {
+  if (fd_ < 0) return true;
+  int failure = CloseChecked(fd_);
+  fd_ = -1;
+  if (!temporary_.empty()) {
+    if (failure == 0 && ::rename(temporary_.c_str(), target_.c_str()) != 0) failure = errno;
+    if (failure != 0) ::unlink(temporary_.c_str());
+    const StopSignalsHeld held;
+    FreeSlot(slot_);
+    temporary_.clear();
+  }
+  if (failure != 0) error = CannotWrite(file_.string(), failure);
+  return failure == 0;
+}
+
+void WholeFile::Discard() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (temporary_.empty()) return;
+  ::unlink(temporary_.c_str());
+  const StopSignalsHeld held;
+  FreeSlot(slot_);
+  temporary_.clear();
+}
+
+bool WriteFileWhole(const fs::path& file, std::string_view bytes, std::string& error) {
+  WholeFile out;
+  if (!out.Open(file, error)) return false;
+  if (const int failure = WriteAll(out.fd(), bytes); failure != 0) {
+    error = CannotWrite(file.string(), failure);
+    return false;
+  }
+  return out.Commit(error);
+}
+
+void RemoveTemporaryFiles() {
+  for (char* name : temporaries) {
+    if (name[0] != '\0') ::unlink(name);
+  }
+}
+
+FdStream::FdStream(int fd) : std::ostream(nullptr), buffer_(fd) { rdbuf(&buffer_); }
+
+FdStream::Buffer::Buffer(int into) : fd(into) { setp(bytes.data(), bytes.data() + bytes.size()); }
+
+int FdStream::Finish() {
+  flush();
+  return buffer_.failure;
+}
+
+FdStream::Buffer::int_type FdStream::Buffer::overflow(int_type c) {
+  if (sync() != 0) return traits_type::eof();
+  if (!traits_type::eq_int_type(c, traits_type::eof())) {
+    *pptr() = traits_type::to_char_type(c);
+    pbump(1);
+  }
+  return traits_type::not_eof(c);
+}
+
+int FdStream::Buffer::sync() {
+  if (failure == 0) failure = WriteAll(fd, std::string_view(pbase(), static_cast<std::size_t>(pptr() - pbase())));
+  setp(bytes.data(), bytes.data() + bytes.size());
+  return failure == 0 ? 0 : -1;
 }
 
 ByteWriter FdWriter(int fd, std::string name) {
@@ -142,41 +284,6 @@ ByteWriter FdWriter(int fd, std::string name) {
     if (failure != 0) error = CannotWrite(name, failure);
     return failure == 0;
   };
-}
-
-LogFile::~LogFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-bool LogFile::Open(const fs::path& file, std::string& error) {
-  file_ = file;
-  if (IsRefusedOutput(file, error)) return false;
-  fd_ = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd_ < 0) {
-    error = CannotWrite(file.string(), errno);
-    return false;
-  }
-  struct stat opened {};
-  if (::fstat(fd_, &opened) == 0 && S_ISREG(opened.st_mode)) regular_ = {opened.st_dev, opened.st_ino};
-  return true;
-}
-
-bool LogFile::Close(std::string& error) {
-  const int failure = fd_ < 0 ? 0 : CloseChecked(fd_);
-  fd_ = -1;
-  if (failure != 0) error = CannotWrite(file_.string(), failure);
-  return failure == 0;
-}
-
-void LogFile::Discard() {
-  std::string ignored;
-  Close(ignored);
-  struct stat named {};
-  if (regular_ && ::stat(file_.c_str(), &named) == 0 && regular_->first == named.st_dev &&
-      regular_->second == named.st_ino) {
-    ::unlink(file_.c_str());
-  }
-  regular_.reset();
 }
 
 }  // namespace korvalinde

@@ -1,15 +1,17 @@
 #pragma once
-// The replay's output files: every write checked, and a failure told with the
-// file's name and the system's reason.
+// The tools' output files: every write checked, and a failure told with the
+// file's name and the system's reason. A regular file is written whole or not at
+// all: into a temporary file beside it, renamed over it once complete, with the
+// mode (and, where the system lets us, the owner) of the file it replaces. The
+// temporary file goes when the run is stopped by SIGINT, SIGTERM or SIGHUP.
 
-#include <sys/types.h>
-
+#include <array>
 #include <filesystem>
 #include <functional>
-#include <optional>
+#include <ostream>
+#include <streambuf>
 #include <string>
 #include <string_view>
-#include <utility>
 
 namespace korvalinde {
 
@@ -21,48 +23,80 @@ std::string CannotWrite(const std::string& file, int errorNumber);
 // non-blocking pipe. Returns 0, or the errno of the failure.
 int WriteAll(int fd, std::string_view bytes);
 
-// Writes `bytes` as `file` whole or not at all: into a temporary file in the same
-// folder, renamed over `file` once complete. On failure nothing is left behind (an
-// older `file` stays as it was) and `error` says why. A symbolic link is followed:
-// its target is replaced and the link stays. A FIFO or a character device is
-// written into as it is; any other file that is not a regular one (a directory, a
-// block device, a socket) is refused and never renamed over.
-bool WriteFileWhole(const std::filesystem::path& file, std::string_view bytes, std::string& error);
+// Where a write to `file` lands: the end of its chain of symbolic links (the name
+// to create when the last link dangles), or `file` itself. Empty, with `failure`
+// set to the errno, when the chain cannot be followed (a loop, an unreadable link).
+std::filesystem::path LinkedFile(const std::filesystem::path& file, int& failure);
 
 // Whether `file` exists as a kind of file no output goes into: not a regular file,
 // a FIFO or a character device, nor a link to one. Then `error` says what it is.
 bool IsRefusedOutput(const std::filesystem::path& file, std::string& error);
+
+// An output file being written. A regular file (or a name still free) is written
+// into a temporary file in the same folder and takes its place at Commit; a FIFO
+// or a character device is written into as it is; anything else is refused. A
+// symbolic link is followed: its target is replaced and the link stays.
+class WholeFile {
+ public:
+  WholeFile() = default;
+  WholeFile(const WholeFile&) = delete;
+  WholeFile& operator=(const WholeFile&) = delete;
+  ~WholeFile();  // an output never committed is discarded
+
+  // Returns false and says why in `error` when `file` cannot be written.
+  bool Open(const std::filesystem::path& file, std::string& error);
+  int fd() const { return fd_; }
+  // Puts the file in its place: false with `error` when the last of it could not be
+  // written. Nothing then replaced the old file.
+  bool Commit(std::string& error);
+  // Drops what was written: the old file stays as it was.
+  void Discard();
+
+ private:
+  std::filesystem::path file_;       // as the user named it, for messages
+  std::filesystem::path target_;     // where it lands
+  std::filesystem::path temporary_;  // empty when written in place
+  int slot_ = -1;                    // the temporary's place among those removed on a signal
+  int fd_ = -1;
+};
+
+// Writes `bytes` as `file` through a WholeFile.
+bool WriteFileWhole(const std::filesystem::path& file, std::string_view bytes, std::string& error);
+
+// Removes every temporary file of this process that is not yet in its place.
+// Async-signal-safe: a tool with signal handlers of its own calls it from them. The
+// tools get handlers for SIGINT, SIGTERM and SIGHUP that do it as soon as they
+// write their first temporary file, unless the signal is ignored or handled.
+void RemoveTemporaryFiles();
+
+// A stream into `fd` through WriteAll, a buffer at a time: a full non-blocking
+// pipe is waited for. After a failed write the stream is bad and failure() gives
+// the errno.
+class FdStream : public std::ostream {
+ public:
+  explicit FdStream(int fd);
+  FdStream(const FdStream&) = delete;
+  FdStream& operator=(const FdStream&) = delete;
+  // Writes what is buffered; then the errno of the first failure, or 0.
+  int Finish();
+  int failure() const { return buffer_.failure; }
+
+ private:
+  struct Buffer : std::streambuf {
+    explicit Buffer(int into);
+    int fd = -1;
+    int failure = 0;
+    std::array<char, 64 * 1024> bytes{};
+    int_type overflow(int_type c) override;
+    int sync() override;
+  };
+  Buffer buffer_;
+};
 
 // Takes bytes to write; returns false and says why in `error` when they cannot be.
 using ByteWriter = std::function<bool(std::string_view bytes, std::string& error)>;
 
 // A writer into `fd`, which `name` names in its error.
 ByteWriter FdWriter(int fd, std::string name);
-
-// A log file opened for writing (created or truncated). A run whose log failed
-// discards it, so that no cut log is left.
-class LogFile {
- public:
-  LogFile() = default;
-  LogFile(const LogFile&) = delete;
-  LogFile& operator=(const LogFile&) = delete;
-  ~LogFile();
-
-  // Returns false and says why in `error` when `file` cannot be opened or is a
-  // kind of file no output goes into.
-  bool Open(const std::filesystem::path& file, std::string& error);
-  int fd() const { return fd_; }
-  // Closes the file: false with `error` when the last of it could not be written.
-  bool Close(std::string& error);
-  // Closes the file and removes it, when it was a regular file and the name still
-  // names it; a device or a pipe is left alone.
-  void Discard();
-
- private:
-  std::filesystem::path file_;
-  int fd_ = -1;
-  // Device and inode of the file opened, when it is a regular file.
-  std::optional<std::pair<dev_t, ino_t>> regular_;
-};
 
 }  // namespace korvalinde

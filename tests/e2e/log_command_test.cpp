@@ -233,8 +233,6 @@ TEST(LogCommandTest, ReadsALogFromAPipe) {
   EXPECT_TRUE(EndsWith(run.out, "1 of 1 contacts on the map\n")) << run.out;
 }
 
-const std::string kNotAStationFile =
-    "korvalinde-log: an output may not be named STATION.DAT: it is the program's station file\n";
 
 TEST(LogCommandTest, NeverWritesIntoTheLogOrTheStationFile) {
   const ScratchDirectory dir("log");
@@ -243,16 +241,21 @@ TEST(LogCommandTest, NeverWritesIntoTheLogOrTheStationFile) {
   dir.Write("STATION.DAT", kSampleStation);
   ASSERT_EQ(::link((dir / "log.adi").c_str(), (dir / "same-log.png").c_str()), 0);
   ASSERT_EQ(::symlink("STATION.DAT", (dir / "station-link.csv").c_str()), 0);
+  const std::string onlyRead = ", which is only read\n";
+  const std::string notAStationFile = " would be read as a station file: no output is named STATION.DAT\n";
   const std::pair<std::vector<std::string>, std::string> cases[] = {
-      {{"log.adi", "--png", "log.adi"}, "korvalinde-log: --png names the log log.adi; it is only read\n"},
-      {{"log.adi", "--png", "same-log.png"}, "korvalinde-log: --png names the log log.adi; it is only read\n"},
-      {{"log.adi", "--table", "./log.adi"}, "korvalinde-log: --table names the log log.adi; it is only read\n"},
-      {{"log.adi", "--table", "station-link.csv"}, "korvalinde-log: --table names the station file; it is only read\n"},
-      {{"log.adi", "--png", "out", "--table", "out"}, "korvalinde-log: --png and --table name the same file\n"},
+      {{"log.adi", "--png", "log.adi"}, "korvalinde-log: --png log.adi names the log log.adi" + onlyRead},
+      {{"log.adi", "--png", "same-log.png"}, "korvalinde-log: --png same-log.png names the log log.adi" + onlyRead},
+      {{"log.adi", "--table", "./log.adi"}, "korvalinde-log: --table ./log.adi names the log log.adi" + onlyRead},
+      {{"log.adi", "--table", "station-link.csv"},
+       "korvalinde-log: --table station-link.csv names the station file STATION.DAT" + onlyRead},
+      {{"log.adi", "--png", "out", "--table", "out"}, "korvalinde-log: --table out names the same file as --png out\n"},
       // No output is a station file, whatever the case of its name and wherever it is,
       // even where the station was read from station.dat.
-      {{"log.adi", "--table", "STATION.DAT"}, kNotAStationFile},
-      {{"log.adi", "--station", "STATION.DAT", "--png", "sub/Station.Dat"}, kNotAStationFile},
+      {{"log.adi", "--table", "STATION.DAT"},
+       "korvalinde-log: --table STATION.DAT names the station file STATION.DAT" + onlyRead},
+      {{"log.adi", "--station", "STATION.DAT", "--png", "sub/Station.Dat"},
+       "korvalinde-log: --png sub/Station.Dat" + notAStationFile},
   };
   for (const auto& [args, message] : cases) {
     const LogRun run = RunLog(args, dir);
@@ -291,10 +294,9 @@ TEST(LogCommandTest, WrongOptionsAndUnwritableOutputs) {
       {{"log.adi", "--png", ""}, 64, "--png needs a file name, not an empty value"},
       {{"log.adi", "--table", ""}, 64, "--table needs a file name, not an empty value"},
       {{"log.adi", "--station", ""}, 64, "--station needs a file name, not an empty value"},
-      {{"log.adi", "--table", "no/such/folder.txt"}, 74,
-       "cannot write the table no/such/folder.txt: No such file or directory"},
+      {{"log.adi", "--table", "no/such/folder.txt"}, 74, "cannot write no/such/folder.txt: No such file or directory"},
       {{"log.adi", "--png", "no/such/folder.png"}, 74, "cannot write no/such/folder.png: No such file or directory"},
-      {{"log.adi", "--table", "/dev/full"}, 74, "cannot write the table /dev/full"},
+      {{"log.adi", "--table", "/dev/full"}, 74, "cannot write /dev/full: No space left on device"},
       // A device is written into, never replaced; a folder is refused.
       {{"log.adi", "--png", "/dev/full"}, 74, "cannot write /dev/full: No space left on device"},
       {{"log.adi", "--png", "folder"}, 74, "cannot write folder: Not a regular file but a directory"},

@@ -218,25 +218,24 @@ TEST_F(ReplayOutput, AnOutputNamingAnInputIsRefusedBeforeAnythingIsWritten) {
     std::vector<std::string> args;
     std::string message;
   };
-  const std::string spared = ", which the replay does not write over";
-  const std::string noStation = " would be read as a station file, which no output of the replay is";
-  const std::string lostLog = ", which would write over the log";
+  const std::string spared = ", which is only read";
+  const std::string noStation = " would be read as a station file: no output is named STATION.DAT";
   fs::create_directories(dir / "made");
   const Case cases[] = {
-      {{"--log", "STATION.DAT"}, "--log STATION.DAT names the station file" + spared},
-      {{"--log", "station-link"}, "--log station-link names the station file" + spared},
-      {{"--log", "keys.txt"}, "--log keys.txt names the key file" + spared},
-      {{"--log", "keys-link"}, "--log keys-link names the key file" + spared},
-      {{"--screens", "STATION.DAT"}, "--screens STATION.DAT names the station file" + spared},
-      {{"--screens", "keys-link"}, "--screens keys-link names the key file" + spared},
+      {{"--log", "STATION.DAT"}, "--log STATION.DAT names the station file STATION.DAT" + spared},
+      {{"--log", "station-link"}, "--log station-link names the station file STATION.DAT" + spared},
+      {{"--log", "keys.txt"}, "--log keys.txt names the key file keys.txt" + spared},
+      {{"--log", "keys-link"}, "--log keys-link names the key file keys.txt" + spared},
+      {{"--screens", "STATION.DAT"}, "--screens STATION.DAT names the station file STATION.DAT" + spared},
+      {{"--screens", "keys-link"}, "--screens keys-link names the key file keys.txt" + spared},
       // Outputs that a later run in their folder would read as its station file.
       {{"--log", "made/Station.dat"}, "--log made/Station.dat" + noStation},
       {{"--screens", "made/station.DAT/"}, "--screens made/station.DAT/" + noStation},
       // A log that a screen would replace, in a folder made or still to be made.
       {{"--screens", "made", "--log", "./made/0003.png"},
-       "--log ./made/0003.png is the name of a screen in --screens made" + lostLog},
+       "--log ./made/0003.png names the same file as a screen of --screens made"},
       {{"--screens", "new/", "--log", "new/../new/final.txt"},
-       "--log new/../new/final.txt is the name of a screen in --screens new/" + lostLog},
+       "--log new/../new/final.txt names the same file as a screen of --screens new/"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"--keys-file", "keys.txt"};
@@ -257,8 +256,8 @@ TEST_F(ReplayOutput, AnOutputNamingAnInputIsRefusedBeforeAnythingIsWritten) {
   scratch.Write("shots/0002.png", kKeys);
   const RunResult among = Replay({"--keys-file", "shots/0002.png", "--screens", "./shots/"});
   EXPECT_EQ(among.status, kToolUsageError);
-  EXPECT_EQ(among.stderrText, "korvalinde-replay: --screens ./shots/ holds the key file 0002.png under the name of a "
-                              "screen, which the replay does not write over\n");
+  EXPECT_EQ(among.stderrText,
+            "korvalinde-replay: the screen ./shots/0002.png names the key file shots/0002.png, which is only read\n");
   EXPECT_EQ(scratch.Read("shots/0002.png"), kKeys);
   EXPECT_EQ(Replay({"--keys-file", "shots/0002.png", "--screens", "other-shots"}).status, 0);
 

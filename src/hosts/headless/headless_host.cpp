@@ -7,6 +7,7 @@
 
 #include "cli/event_log.h"
 #include "cli/output_file.h"
+#include "cli/output_rule.h"
 #include "cli/png_writer.h"
 #include "cli/tool_status.h"
 #include "pc/keyboard.h"
@@ -30,9 +31,10 @@ bool WriteScreenPng(const Video& video, const std::filesystem::path& file, std::
   return WritePng(PalettedImage{video.widthPx(), video.heightPx(), video.pixels(), video.palette()}, file, error);
 }
 
-[[noreturn]] void EndWithOutputError(std::string_view toolName, const std::string& error) {
+[[noreturn]] void EndWithOutputError(std::string_view toolName, const std::string& error,
+                                     int status = kToolOutputError) {
   std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(toolName.size()), toolName.data(), error.c_str());
-  throw ProgramExit{kToolOutputError};
+  throw ProgramExit{status};
 }
 
 }  // namespace
@@ -47,6 +49,7 @@ HeadlessHost::HeadlessHost(HeadlessOptions options)
     : script_(options.script),
       screensDir_(std::move(options.screensDir)),
       log_(options.log),
+      outputs_(options.outputs),
       standardOutput_(options.standardOutput),
       standardError_(options.standardError),
       toolName_(options.toolName) {}
@@ -55,7 +58,9 @@ void HeadlessHost::BeforeKeyRead(const Video& video) {
   ++keyReads_;
   FlushLog();
   std::string error;
-  if (!WriteScreens(video, ScreenName(keyReads_), error)) EndWithOutputError(toolName_, error);
+  if (const int status = WriteScreens(video, ScreenName(keyReads_), error); status != 0) {
+    EndWithOutputError(toolName_, error, status);
+  }
 }
 
 void HeadlessHost::TakeItem() {
@@ -151,15 +156,20 @@ void HeadlessHost::WriteStderr(std::string_view bytes) {
   std::fflush(standardError_);
 }
 
-bool HeadlessHost::WriteFinalScreens(const Video& video, std::string& error) {
+int HeadlessHost::WriteFinalScreens(const Video& video, std::string& error) {
   return WriteScreens(video, "final", error);
 }
 
-bool HeadlessHost::WriteScreens(const Video& video, const std::string& name, std::string& error) const {
-  if (screensDir_.empty()) return true;
-  if (!WriteScreenPng(video, screensDir_ / (name + ".png"), error)) return false;
-  if (video.InTextMode()) return WriteTextRows(video, screensDir_ / (name + ".txt"), error);
-  return true;
+int HeadlessHost::WriteScreens(const Video& video, const std::string& name, std::string& error) const {
+  if (screensDir_.empty()) return 0;
+  // Each name is asked about just before it is written: a link may lead anywhere.
+  const std::filesystem::path png = screensDir_ / (name + ".png");
+  if (outputs_ != nullptr && !outputs_->MayWrite(png, error)) return kToolUsageError;
+  if (!WriteScreenPng(video, png, error)) return kToolOutputError;
+  if (!video.InTextMode()) return 0;
+  const std::filesystem::path text = screensDir_ / (name + ".txt");
+  if (outputs_ != nullptr && !outputs_->MayWrite(text, error)) return kToolUsageError;
+  return WriteTextRows(video, text, error) ? 0 : kToolOutputError;
 }
 
 }  // namespace korvalinde

@@ -19,6 +19,7 @@
 namespace korvalinde {
 
 class EventLog;
+class OutputRule;
 
 struct HeadlessOptions {
   // The key script, read as the program asks for keys; a good one (KeyScriptError),
@@ -27,6 +28,8 @@ struct HeadlessOptions {
   // Where the screens go; none when empty. The folder must exist.
   std::filesystem::path screensDir;
   EventLog* log = nullptr;           // told when the key script runs out
+  // Asked before every screen is written; none: every name is free.
+  const OutputRule* outputs = nullptr;
   std::FILE* standardOutput = stdout;  // null: program output only kept
   std::FILE* standardError = stderr;   // null: notes to standard error dropped
   // The tool the host runs in, named at the start of the host's own messages.
@@ -54,8 +57,9 @@ class HeadlessHost : public Host {
   void WriteStderr(std::string_view bytes) override;
 
   // final.png (and final.txt in text mode) into the screens folder, if there is
-  // one. Returns false and says why in `error` when a file cannot be written.
-  bool WriteFinalScreens(const Video& video, std::string& error);
+  // one. Returns 0, or the tool's status with the reason in `error`: a screen the
+  // output rule refuses, or one that cannot be written.
+  int WriteFinalScreens(const Video& video, std::string& error);
 
   // What the host was shown.
   int keyReads() const { return keyReads_; }
@@ -69,8 +73,9 @@ class HeadlessHost : public Host {
   std::string_view scriptLeft() const { return script_.rest(); }
 
  private:
-  // Writes NAME.png, and NAME.txt in text mode, into the screens folder.
-  bool WriteScreens(const Video& video, const std::string& name, std::string& error) const;
+  // Writes NAME.png, and NAME.txt in text mode, into the screens folder; returns
+  // as WriteFinalScreens does.
+  int WriteScreens(const Video& video, const std::string& name, std::string& error) const;
   // Ends the run when the log can no longer be written; the replay tells why.
   void FlushLog();
   void KeepOutput(std::string_view bytes);
@@ -84,6 +89,7 @@ class HeadlessHost : public Host {
   std::int64_t takenAtMs_ = 0;  // when the last item was taken
   std::filesystem::path screensDir_;
   EventLog* log_;
+  const OutputRule* outputs_;
   std::FILE* standardOutput_;
   std::FILE* standardError_;
   std::string_view toolName_;

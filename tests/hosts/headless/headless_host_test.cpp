@@ -217,7 +217,7 @@ TEST_F(HeadlessHostTest, ScreensAreNumberedFromOneAndShowTheScreenBeforeEachRead
   }, true);
   ASSERT_EQ(status, 0);
   std::string error;
-  ASSERT_TRUE(host->WriteFinalScreens(machine->video(), error)) << error;
+  ASSERT_EQ(host->WriteFinalScreens(machine->video(), error), 0) << error;
 
   EXPECT_FALSE(fs::exists(dir / "0000.png"));
   const std::vector<std::string> first = ReadLines(dir / "0001.txt");
@@ -269,7 +269,7 @@ TEST_F(HeadlessHostTest, AGraphicsScreenIsWrittenAtTheModesSizeWithoutText) {
   video.pixels()[static_cast<std::size_t>(10 * 640 + 20)] = 14;
 
   std::string error;
-  ASSERT_TRUE(host->WriteFinalScreens(video, error)) << error;
+  ASSERT_EQ(host->WriteFinalScreens(video, error), 0) << error;
   const PngImage png = ReadPng(dir / "final.png");
   ASSERT_EQ(png.width, 640);
   ASSERT_EQ(png.height, 350);
