@@ -1,9 +1,11 @@
-// The graphics device's heavy operations: a flood fill of a whole 640x350 screen and
-// many lines across it.
+// The graphics device's heavy operations: a flood fill of a whole 640x350 screen,
+// many lines across it, and the 8x8 text the panel writes.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "pc/console.h"
@@ -77,6 +79,35 @@ void BM_TenThousandRandomLines(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_TenThousandRandomLines)->Args({0, 349})->Args({-1000, 1349})->Unit(benchmark::kMillisecond);
+
+// Lines of the length the panel writes, at columns that are not multiples of 8,
+// either wholly on the screen (range 0) or in a viewport whose edges cut a
+// character of every line, the first on even rows and the last on odd ones
+// (range 1). The counter "per_char" is the time one character takes.
+void BM_OutTextXY(benchmark::State& state) {
+  Screen screen;
+  const bool cut = state.range(0) == 1;
+  constexpr int kCutWidth = 160;
+  if (cut) screen.graphics.SetViewPort(100, 20, 100 + kCutWidth - 1, 329, true);
+  const std::string lines[] = {"JO40AA", "288 km", "123 deg", "DL0ABC HANNOVER", "52.3 N  10.0 E", "QSO 0042 of 1000"};
+  constexpr int kRows = 32;
+  std::int64_t characters = 0;
+  for (auto _ : state) {
+    for (int row = 0; row < kRows; ++row) {
+      const std::string& text = lines[row % 6];
+      const int width = 8 * static_cast<int>(text.size());
+      const int x = !cut ? 5 + 13 * row : row % 2 == 0 ? -3 : kCutWidth - width + 3;
+      screen.graphics.SetColor(1 + row % 15);
+      screen.graphics.OutTextXY(x, 9 * row + 3, text);
+      characters += static_cast<std::int64_t>(text.size());
+    }
+    benchmark::DoNotOptimize(screen.video.pixels().data());
+  }
+  state.SetItemsProcessed(characters);
+  state.counters["per_char"] =
+      benchmark::Counter(static_cast<double>(characters), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_OutTextXY)->ArgName("cut")->Arg(0)->Arg(1);
 
 }  // namespace
 }  // namespace korvalinde
