@@ -14,6 +14,7 @@
 #include "pc/font8x8.h"
 #include "pc/graphics.h"
 #include "pc/program_exit.h"
+#include "pc/text_reference.h"
 #include "pc/video.h"
 #include "support/quiet_host.h"
 #include "support/recording_sink.h"
@@ -577,6 +578,62 @@ TEST(Text, IsClippedPixelByPixel) {
   }
   EXPECT_EQ(Picture(g, 100, 100, 103, 103), expected);
   EXPECT_EQ(CountNonZero(device.video), static_cast<int>(std::count(expected.begin(), expected.end(), 'F')));
+}
+
+// Every mode of every adapter, over a hatched picture: text cut by the screen's
+// edges and by a viewport's, and with clipping off running past the viewport, in
+// colours beyond the mode's range and one that reduces to 0. Each text must change
+// exactly the glyph pixels a plain plot puts inside the clip rectangle, to the
+// reduced colour.
+TEST(Text, ShowsOnEveryModeExactlyThePixelsOfAPlainPlot) {
+  const std::pair<int, int> kModes[] = {
+      {CGA, 0}, {CGA, 1}, {CGA, 2}, {CGA, 3}, {CGA, CGAHi},
+      {MCGA, 0}, {MCGA, 3}, {MCGA, MCGAMed}, {MCGA, MCGAHi},
+      {EGA, EGALo}, {EGA, EGAHi}, {EGA64, EGA64Lo}, {EGA64, EGA64Hi}, {EGAMono, EGAMonoHi},
+      {IBM8514, IBM8514Lo}, {IBM8514, IBM8514Hi}, {HercMono, HercMonoHi},
+      {ATT400, 0}, {ATT400, ATT400Med}, {ATT400, ATT400Hi},
+      {VGA, VGALo}, {VGA, VGAMed}, {VGA, VGAHi}, {PC3270, PC3270Hi},
+  };
+  const std::string kText = "Hg\xDB\xB1|W";
+  for (const auto& [adapter, mode] : kModes) {
+    SCOPED_TRACE(::testing::Message() << "adapter " << adapter << " mode " << mode);
+    Device device(adapter);
+    Graphics& g = device.Open(mode).graphics;
+    const int maxX = g.GetMaxX(), maxY = g.GetMaxY();
+    g.SetFillStyle(HATCH_FILL, g.GetMaxColor());
+    g.FloodFill(0, 0, 255);
+    struct Case {
+      PixelRect viewport;
+      bool clip;
+      int x, y, color;
+    };
+    const Case kCases[] = {
+        {{0, 0, maxX, maxY}, true, maxX - 11, maxY - 4, 15},  // off the right and bottom edges
+        {{0, 0, maxX, maxY}, true, -5, -3, 0x1FF},            // off the left and top
+        {{33, 21, 94, 60}, true, -3, -2, 9},                  // cut by the viewport's top left
+        {{33, 21, 94, 60}, true, 62 - 13, 40 - 4, 16},        // and its bottom right
+        {{33, 21, 94, 60}, false, -20, 35, 255},              // past it, clipping off
+        {{maxX - 20, maxY - 9, maxX, maxY}, false, 3, 4, 7},  // cut only by the screen
+    };
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(::testing::Message() << "at " << c.x << "," << c.y << " colour " << c.color);
+      g.SetViewPort(c.viewport.x1, c.viewport.y1, c.viewport.x2, c.viewport.y2, c.clip);
+      g.SetColor(c.color);
+      const PixelRect reach = c.clip ? c.viewport : PixelRect{0, 0, maxX, maxY};
+      std::vector<std::uint8_t> expected = device.video.pixels();
+      const auto value = static_cast<std::uint8_t>(c.color & g.GetMaxColor());
+      testing::PlotTextPixels(c.viewport.x1 + c.x, c.viewport.y1 + c.y, kText, [&](std::int64_t x, std::int64_t y) {
+        if (x >= reach.x1 && x <= reach.x2 && y >= reach.y1 && y <= reach.y2) {
+          expected[static_cast<std::size_t>(y * (maxX + 1) + x)] = value;
+        }
+      });
+      g.OutTextXY(c.x, c.y, kText);
+      const std::vector<std::uint8_t>& actual = device.video.pixels();
+      const auto differs = std::mismatch(actual.begin(), actual.end(), expected.begin()).first - actual.begin();
+      ASSERT_EQ(differs, static_cast<std::ptrdiff_t>(actual.size()))
+          << "first difference at " << differs % (maxX + 1) << "," << differs / (maxX + 1);
+    }
+  }
 }
 
 // ---- Viewports and coordinates ---------------------------------------------------

@@ -1,5 +1,6 @@
 // The raster routines on plain surfaces, apart from the graphics device: rows
-// that lie apart in memory, and the flood fill beside a plain reference fill.
+// that lie apart in memory, and the flood fill and the text beside plain reference
+// ones.
 
 #include "pc/raster.h"
 
@@ -10,7 +11,10 @@
 #include <deque>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "pc/text_reference.h"
 
 namespace korvalinde {
 namespace {
@@ -170,6 +174,70 @@ TEST(RegionFill, FindsRegionsWholeAfterItsMarksHaveRunThroughAllTheirValues) {
     ReferenceFill(plain, plain.Whole(), x, k % 3, 1, kSolid, value);
     ASSERT_EQ(ours.memory, plain.memory) << "fill " << k << ":\n" << ours.Picture();
   }
+}
+
+// ---- The text beside a plain one -------------------------------------------------
+
+// The glyphs' set pixels plotted one at a time where they lie inside both the clip
+// rectangle and the surface.
+void ReferenceText(PaddedSurface& s, PixelRect clip, std::int64_t left, std::int64_t top, std::string_view text,
+                   std::uint8_t value) {
+  const std::int64_t x1 = std::max(clip.x1, 0), y1 = std::max(clip.y1, 0);
+  const std::int64_t x2 = std::min(clip.x2, s.surface.width - 1), y2 = std::min(clip.y2, s.surface.height - 1);
+  testing::PlotTextPixels(left, top, text, [&](std::int64_t x, std::int64_t y) {
+    if (x >= x1 && x <= x2 && y >= y1 && y <= y2) s.At(static_cast<int>(x), static_cast<int>(y)) = value;
+  });
+}
+
+// Every glyph at every position across the edges of the surface and of clip
+// rectangles on it, wider than it, of one pixel and empty, in values where a slip
+// of bit order or a carry between pixels shows; over a picture of random values, so
+// a glyph's clear pixels must keep theirs, and the gaps between rows, which are not
+// the surface's, must stay untouched.
+TEST(Text, PaintsExactlyThePixelsOfAPlainPixelByPixelText) {
+  std::mt19937 random(1991);
+  PaddedSurface ours(29, 21, 35);
+  for (int y = 0; y < 21; ++y) {
+    for (int x = 0; x < 29; ++x) ours.At(x, y) = static_cast<std::uint8_t>(random());
+  }
+  PaddedSurface plain = ours;
+  plain.surface.pixels = plain.memory.data();
+  const PixelRect kClips[] = {
+      {0, 0, 28, 20},      // the surface
+      {-50, -40, 90, 70},  // wider than it
+      {5, 3, 21, 14},      // edges at no multiple of 8
+      {9, 9, 9, 9},        // one pixel
+      {12, 4, 11, 10},     // empty
+  };
+  constexpr std::uint8_t kValues[] = {0, 1, 0x80, 0xFF, 0x5A};
+  int next = 0;
+  auto draw = [&](PixelRect clip, std::int64_t x, std::int64_t y, std::string_view text, std::uint8_t value) {
+    SCOPED_TRACE(::testing::Message() << "clip " << clip.x1 << "," << clip.y1 << "," << clip.x2 << "," << clip.y2
+                                      << " at " << x << "," << y << " value " << int{value});
+    DrawText(ours.surface, clip, x, y, text, value);
+    ReferenceText(plain, clip, x, y, text, value);
+    ASSERT_EQ(ours.memory, plain.memory) << "ours:\n" << ours.Picture() << "plain:\n" << plain.Picture();
+  };
+  for (const PixelRect& clip : kClips) {
+    for (int y = -9; y <= 22; ++y) {
+      for (int x = -17; x <= 30; ++x, ++next) {
+        // Three glyphs in turn, so that every code is drawn at many positions.
+        const std::string text = {static_cast<char>(3 * next), static_cast<char>(3 * next + 1),
+                                  static_cast<char>(3 * next + 2)};
+        draw(clip, x, y, text, kValues[next % 5]);
+        if (::testing::Test::HasFatalFailure()) return;
+      }
+    }
+  }
+  // A long text that begins far to the left and shows its last characters, and
+  // texts so far off that nothing shows.
+  std::string everyCode;
+  for (int code = 0; code < 256; ++code) everyCode += static_cast<char>(code);
+  const std::string twice = everyCode + everyCode;
+  draw(kClips[1], -8 * 509 - 3, 2, twice, 0x33);
+  draw(kClips[1], -(std::int64_t{1} << 40), 2, twice, 0x44);
+  draw(kClips[1], 3, std::int64_t{1} << 40, twice, 0x44);
+  draw(kClips[1], 3, -(std::int64_t{1} << 40), twice, 0x44);
 }
 
 }  // namespace
