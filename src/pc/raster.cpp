@@ -58,6 +58,35 @@ std::int64_t CircleX(std::int64_t r, std::int64_t t) {
   return x;
 }
 
+constexpr std::uint64_t kEachByte = 0x0101010101010101u;
+
+// For each of the 256 rows a glyph can have, 0xFF in the byte of each set pixel: the
+// pixel of bit 7 in the byte that comes first in memory, whatever the machine's
+// byte order.
+constexpr std::array<std::uint64_t, 256> BuildGlyphRowMasks() {
+  std::array<std::uint64_t, 256> masks{};
+  for (std::size_t bits = 0; bits < masks.size(); ++bits) {
+    for (int column = 0; column < 8; ++column) {
+      if (((bits >> (7 - column)) & 1) == 0) continue;
+      const int byte = std::endian::native == std::endian::little ? column : 7 - column;
+      masks[bits] |= std::uint64_t{0xFF} << (8 * byte);
+    }
+  }
+  return masks;
+}
+
+constexpr std::array<std::uint64_t, 256> kGlyphRowMasks = BuildGlyphRowMasks();
+
+// Sets the pixels of one glyph row to the value that `ink` holds in every byte and
+// leaves the others as they were.
+void BlitGlyphRow(std::uint8_t* out, std::uint8_t bits, std::uint64_t ink) {
+  const std::uint64_t mask = kGlyphRowMasks[bits];
+  std::uint64_t pixels;
+  std::memcpy(&pixels, out, sizeof pixels);
+  pixels = (pixels & ~mask) | (ink & mask);
+  std::memcpy(out, &pixels, sizeof pixels);
+}
+
 }  // namespace
 
 // Pixel i along the major axis (counted from the end with the smaller major
@@ -171,19 +200,36 @@ void DrawCircle(Surface surface, PixelRect clip, std::int64_t cx, std::int64_t c
   }
 }
 
+// A character whose eight columns all lie inside the canvas takes each row in one
+// read and one write of eight pixels, its set pixels picked out by the row's mask;
+// a character cut by a side of the canvas has the set pixels of its columns inside
+// written one by one, so that nothing outside the canvas is ever read or written.
 void DrawText(Surface surface, PixelRect clip, std::int64_t left, std::int64_t top, std::string_view text,
               std::uint8_t value) {
-  Canvas canvas = MakeCanvas(surface, clip);
-  if (canvas.Empty()) return;
+  const Canvas canvas = MakeCanvas(surface, clip);
+  // Asked first, so that the rows below are worked out only for a top near the canvas.
+  if (canvas.Empty() || top > canvas.y2 || top < canvas.y1 - 7) return;
+  const std::int64_t firstRow = std::max<std::int64_t>(0, canvas.y1 - top);
+  const std::int64_t lastRow = std::min<std::int64_t>(7, canvas.y2 - top);
+  const std::uint64_t ink = kEachByte * value;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const std::int64_t x0 = left + 8 * static_cast<std::int64_t>(i);
     if (x0 > canvas.x2) break;
     if (x0 + 7 < canvas.x1) continue;
     const Glyph8x8& glyph = GlyphFor(static_cast<std::uint8_t>(text[i]));
-    for (std::int64_t row = 0; row < 8; ++row) {
+    const std::int64_t firstColumn = std::max<std::int64_t>(0, canvas.x1 - x0);
+    const std::int64_t lastColumn = std::min<std::int64_t>(7, canvas.x2 - x0);
+    if (firstColumn == 0 && lastColumn == 7) {
+      std::uint8_t* out = canvas.pixels + canvas.Index(x0, top + firstRow);
+      for (std::int64_t row = firstRow; row <= lastRow; ++row, out += canvas.stride) {
+        BlitGlyphRow(out, glyph[static_cast<std::size_t>(row)], ink);
+      }
+      continue;
+    }
+    for (std::int64_t row = firstRow; row <= lastRow; ++row) {
       const std::uint8_t bits = glyph[static_cast<std::size_t>(row)];
-      for (std::int64_t column = 0; column < 8; ++column) {
-        if (bits & (0x80 >> column)) canvas.Plot(x0 + column, top + row, value);
+      for (std::int64_t column = firstColumn; column <= lastColumn; ++column) {
+        if ((bits >> (7 - column)) & 1) canvas.pixels[canvas.Index(x0 + column, top + row)] = value;
       }
     }
   }
@@ -200,8 +246,6 @@ void FillRect(Surface surface, PixelRect rect, std::uint8_t value) {
 // ---- Flood fill -------------------------------------------------------------------
 
 namespace {
-
-constexpr std::uint64_t kEachByte = 0x0101010101010101u;
 
 // Eight pixels as one word, the first in the lowest byte whatever the machine's
 // byte order.

@@ -238,6 +238,8 @@ TEST(Text, PaintsExactlyThePixelsOfAPlainPixelByPixelText) {
   draw(kClips[1], -(std::int64_t{1} << 40), 2, twice, 0x44);
   draw(kClips[1], 3, std::int64_t{1} << 40, twice, 0x44);
   draw(kClips[1], 3, -(std::int64_t{1} << 40), twice, 0x44);
+  draw(kClips[1], INT64_MIN, INT64_MIN, twice, 0x44);
+  draw(kClips[1], INT64_MAX - 4096, INT64_MAX - 4096, twice, 0x44);
 }
 
 }  // namespace
