@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libasound2-dev libpng-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev hyperfine
   libcli11-dev nlohmann-json3-dev libexpat1-dev
   libhamlib-dev libhamlib-utils
   golang-go golang-github-k0swe-wsjtx-go-dev
