@@ -132,6 +132,8 @@ std::optional<ScriptItem> ItemAt(std::string_view script, std::size_t at, std::s
   }
   std::size_t length = 0;
   const std::optional<char32_t> point = DecodeUtf8(script.substr(at), length);
+  // Refused, not skipped as the window skips a bad byte of typed text: a script
+  // that lost a character would press other keys than its writer meant.
   if (!point) {
     error = "key script is not valid UTF-8 at byte " + std::to_string(at);
     return std::nullopt;

@@ -48,7 +48,9 @@ constexpr bool AllOfLength(const std::array<std::string_view, 5>& lines, std::si
 }
 static_assert(AllOfLength(kCredits, 56), "every credit line fills 56 columns");
 
-// The picture is UTF-8 for the reader; the screen takes code page 437.
+// The picture is UTF-8 for the reader; the screen takes code page 437. Unlike typed
+// text and key scripts, nothing here comes from outside: a bad byte is a fault of
+// the build, never skipped.
 std::string PictureToCp437(std::string_view picture) {
   std::string cp437;
   for (std::size_t i = 0; i < picture.size();) {

@@ -105,11 +105,11 @@ void AdiReader::EndTag() {
   const std::string_view name = tag.substr(0, colon);
   if (!IsName(name)) return;  // a '<' in text, not a tag
 
-  if (SameNameIgnoringCase(name, "EOH")) {
+  if (EqualsIgnoringAsciiCase(name, "EOH")) {
     EndHeader();
     return;
   }
-  if (SameNameIgnoringCase(name, "EOR")) {
+  if (EqualsIgnoringAsciiCase(name, "EOR")) {
     EndRecord();
     return;
   }

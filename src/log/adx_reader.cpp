@@ -93,16 +93,16 @@ void AdxReader::FeedSlice(std::string_view slice, bool last) {
 void AdxReader::StartElement(std::string_view name) {
   ++depth_;
   if (depth_ == kRootDepth) {
-    if (!SameNameIgnoringCase(name, "ADX")) {
+    if (!EqualsIgnoringAsciiCase(name, "ADX")) {
       failure_ = "its root element is <" + std::string(name.substr(0, 40)) + ">, not <ADX>";
       Stop({});
       return;
     }
     sawRoot_ = true;
   } else if (depth_ == kSectionDepth) {
-    inRecords_ = SameNameIgnoringCase(name, "RECORDS");
+    inRecords_ = EqualsIgnoringAsciiCase(name, "RECORDS");
   } else if (depth_ == kRecordDepth && inRecords_) {
-    inRecord_ = SameNameIgnoringCase(name, "RECORD");
+    inRecord_ = EqualsIgnoringAsciiCase(name, "RECORD");
     pending_ = LogRecord{};
   } else if (depth_ == kFieldDepth && inRecord_) {
     collector_.Start(LogFieldNamed(name), QuotedAdxFieldName(name));

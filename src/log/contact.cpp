@@ -16,19 +16,7 @@ constexpr std::string_view kSquareCompletion = "LL";
 // What a problem quotes of a value.
 constexpr std::size_t kQuotedBytes = 16;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-std::string Quoted(std::string_view value) {
-  std::string text = "\"" + std::string(value.substr(0, kQuotedBytes));
-  if (value.size() > kQuotedBytes) text += "...";
-  return text + "\"";
-}
+std::string Quoted(std::string_view value) { return QuotedStart(value, kQuotedBytes); }
 
 // Field letters A-R, square digits 0-9, subsquare letters A-X, extended square
 // digits 0-9, in pairs.
@@ -99,7 +87,7 @@ OwnPosition OwnPositionOf(const LogRecord& record) {
 }  // namespace
 
 GridReading ReadGridsquare(std::string_view value, std::string_view fieldName) {
-  const std::string_view grid = Trimmed(value);
+  const std::string_view grid = WithoutPadding(value);
   GridReading reading;
   if (grid.empty()) {
     reading.problem = "no " + std::string(fieldName);
@@ -120,7 +108,7 @@ GridReading ReadGridsquare(std::string_view value, std::string_view fieldName) {
 }
 
 std::optional<double> ReadAdifLocation(std::string_view text, char positive, char negative, double limit) {
-  text = Trimmed(text);
+  text = WithoutPadding(text);
   if (text.empty()) return std::nullopt;
   const char hemisphere = AsciiUpper(text.front());
   if (hemisphere != positive && hemisphere != negative) return std::nullopt;

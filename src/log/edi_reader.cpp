@@ -11,20 +11,9 @@ namespace {
 // What a note or a problem quotes of a value.
 constexpr std::size_t kQuotedBytes = 24;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-std::string Quoted(std::string_view value) {
-  std::string text = "\"" + std::string(value.substr(0, kQuotedBytes));
-  if (value.size() > kQuotedBytes) text += "...";
-  return text + "\"";
-}
+std::string Quoted(std::string_view value) { return QuotedStart(value, kQuotedBytes); }
 
 // "007" as "7", "000" as "0".
 std::string WithoutLeadingZeros(std::string_view digits) {
@@ -48,7 +37,7 @@ int NumberOf(std::string_view digits) {
 
 // Whether `text` starts with `upper` in any case.
 bool StartsWithIgnoringCase(std::string_view text, std::string_view upper) {
-  return text.size() >= upper.size() && SameNameIgnoringCase(text.substr(0, upper.size()), upper);
+  return text.size() >= upper.size() && EqualsIgnoringAsciiCase(text.substr(0, upper.size()), upper);
 }
 
 struct BandEdge {
@@ -109,7 +98,7 @@ bool IsTime(std::string_view time) {
 
 // The year TDate starts in, 0 when it gives none.
 int ContestYear(std::string_view dates) {
-  dates = Trimmed(dates);
+  dates = WithoutPadding(dates);
   if (dates.size() < 8 || !AllDigits(dates.substr(0, 8))) return 0;
   return NumberOf(dates.substr(0, 4));
 }
@@ -118,7 +107,7 @@ std::vector<std::string_view> SplitFields(std::string_view line) {
   std::vector<std::string_view> fields;
   for (;;) {
     const std::size_t semicolon = line.find(';');
-    fields.push_back(Trimmed(line.substr(0, semicolon)));
+    fields.push_back(WithoutPadding(line.substr(0, semicolon)));
     if (semicolon == std::string_view::npos) return fields;
     line.remove_prefix(semicolon + 1);
   }
@@ -138,28 +127,28 @@ void Keep(LogRecord& record, std::string& into, std::string_view value, std::str
 }  // namespace
 
 std::string AdifBandOfEdiBand(std::string_view band) {
-  std::string_view text = Trimmed(band);
+  std::string_view text = WithoutPadding(band);
   double value = 0;
-  if (!ReadDecimal(text, value)) return std::string(Trimmed(band));
-  text = Trimmed(text);
+  if (!ReadDecimal(text, value)) return std::string(WithoutPadding(band));
+  text = WithoutPadding(text);
   double mhz = 0;
-  if (SameNameIgnoringCase(text, "MHZ")) {
+  if (EqualsIgnoringAsciiCase(text, "MHZ")) {
     mhz = value;
-  } else if (SameNameIgnoringCase(text, "GHZ")) {
+  } else if (EqualsIgnoringAsciiCase(text, "GHZ")) {
     mhz = value * 1000;
   } else {
-    return std::string(Trimmed(band));
+    return std::string(WithoutPadding(band));
   }
   for (const BandEdge& edge : kBands) {
     if (mhz >= edge.lowMHz && mhz <= edge.highMHz) return std::string(edge.name);
   }
-  return std::string(Trimmed(band));
+  return std::string(WithoutPadding(band));
 }
 
 std::string ModeOfEdiCode(std::string_view code) {
   static constexpr std::array<std::string_view, 10> kModes = {
       "", "SSB", "CW", "SSB/CW", "CW/SSB", "AM", "FM", "RTTY", "SSTV", "ATV"};
-  code = Trimmed(code);
+  code = WithoutPadding(code);
   if (code.size() == 1 && IsDigit(code.front())) return std::string(kModes[code.front() - '0']);
   return std::string(code);
 }
@@ -200,7 +189,7 @@ void EdiReader::EndLine() {
 
 // A DOS end-of-file mark stands alone on the last line of some files.
 void EdiReader::TakeLine(std::string_view line) {
-  const std::string_view trimmed = Trimmed(line);
+  const std::string_view trimmed = WithoutPadding(line);
   if (trimmed.empty() || trimmed == "\x1A") return;
   if (trimmed.front() == '[') {
     TakeSection(trimmed);
@@ -234,7 +223,7 @@ void EdiReader::TakeSection(std::string_view line) {
     const std::size_t close = line.find(']');
     announced_ = semicolon == std::string_view::npos || close < semicolon
                      ? std::string()
-                     : std::string(Trimmed(line.substr(semicolon + 1, close - semicolon - 1)));
+                     : std::string(WithoutPadding(line.substr(semicolon + 1, close - semicolon - 1)));
     if (!AllDigits(announced_)) {
       Note(LinePrefix() + Quoted(line) + " gives no number of QSO lines");
       announced_.clear();
@@ -250,12 +239,12 @@ void EdiReader::TakeSection(std::string_view line) {
 // The same name given twice keeps its last value, as in ADIF.
 void EdiReader::TakeHeaderLine(std::string_view line) {
   const std::size_t equals = line.find('=');
-  if (equals == std::string_view::npos || Trimmed(line.substr(0, equals)).empty()) {
+  if (equals == std::string_view::npos || WithoutPadding(line.substr(0, equals)).empty()) {
     Note(LinePrefix() + Quoted(line) + " is no NAME=value header line");
     return;
   }
-  const std::string_view name = Trimmed(line.substr(0, equals));
-  const std::string_view value = Trimmed(line.substr(equals + 1));
+  const std::string_view name = WithoutPadding(line.substr(0, equals));
+  const std::string_view value = WithoutPadding(line.substr(equals + 1));
   if (header_.lines.size() < kMaxHeaderLines) {
     header_.lines.push_back({std::string(name.substr(0, kMaxFieldBytes)), std::string(value.substr(0, kMaxLineBytes))});
   }
@@ -266,10 +255,10 @@ void EdiReader::TakeHeaderLine(std::string_view line) {
            std::to_string(kMaxFieldBytes));
     }
   };
-  if (SameNameIgnoringCase(name, "PWWLO")) keep(header_.ownLocator, "PWWLo");
-  if (SameNameIgnoringCase(name, "PCALL")) keep(header_.call, "PCall");
-  if (SameNameIgnoringCase(name, "TDATE")) keep(header_.dates, "TDate");
-  if (SameNameIgnoringCase(name, "PBAND")) {
+  if (EqualsIgnoringAsciiCase(name, "PWWLO")) keep(header_.ownLocator, "PWWLo");
+  if (EqualsIgnoringAsciiCase(name, "PCALL")) keep(header_.call, "PCall");
+  if (EqualsIgnoringAsciiCase(name, "TDATE")) keep(header_.dates, "TDate");
+  if (EqualsIgnoringAsciiCase(name, "PBAND")) {
     keep(header_.band, "PBand");
     headerAdifBand_ = AdifBandOfEdiBand(header_.band);
   }
@@ -299,7 +288,7 @@ void EdiReader::TakeQsoLine(std::string_view line) {
   Keep(record, record.gridsquare, field(9), "locator", prefix);
   Keep(record, record.claimedPoints, field(10), "QSO points", prefix);
   record.mode = ModeOfEdiCode(field(3).substr(0, kMaxFieldBytes));
-  record.duplicate = SameNameIgnoringCase(field(14), "D");
+  record.duplicate = EqualsIgnoringAsciiCase(field(14), "D");
   if (fields.size() > kQsoFields) {
     NoteProblem(record, prefix + std::to_string(fields.size()) + " fields, more than the " +
                             std::to_string(kQsoFields) + " of a QSO line (a ';' inside a field?)");

@@ -6,12 +6,9 @@
 namespace korvalinde {
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kXmlDeclaration = "<?xml";
 constexpr std::string_view kAdxElement = "<ADX";
 constexpr std::string_view kEdiFirstLine = "[REG1TEST";
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // Whether `head` begins with `prefix` in any case, as far as `head` goes.
 bool MayStartWith(std::string_view head, std::string_view prefix) {
@@ -29,7 +26,7 @@ LogFormat LogFormatOfHead(std::string_view head, bool complete) {
   if (head.size() >= kXmlDeclaration.size() && MayStartWith(head, kXmlDeclaration)) return LogFormat::kAdx;
   if (head.size() > kAdxElement.size() && MayStartWith(head, kAdxElement)) {
     const char next = head[kAdxElement.size()];
-    return (next == '>' || next == '/' || IsBlank(next)) ? LogFormat::kAdx : LogFormat::kAdi;
+    return (next == '>' || next == '/' || IsLogBlank(next)) ? LogFormat::kAdx : LogFormat::kAdi;
   }
   const bool mayBeOther = MayStartWith(head, kXmlDeclaration) || MayStartWith(head, kAdxElement) ||
                           MayStartWith(head, kEdiFirstLine);
@@ -39,7 +36,7 @@ LogFormat LogFormatOfHead(std::string_view head, bool complete) {
 
 LogFormat LogFormatOfText(std::string_view text) {
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsLogBlank(text.front())) text.remove_prefix(1);
   return LogFormatOfHead(text.substr(0, kEdiFirstLine.size()), true);
 }
 

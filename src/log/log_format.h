@@ -12,6 +12,11 @@ namespace korvalinde {
 
 enum class LogFormat { kUndecided, kAdi, kAdx, kEdi };
 
+// What may stand before a log's first tag or line: a byte order mark, then blanks
+// (space, tab, CR, LF: XML's white space).
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+inline constexpr bool IsLogBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 // The form of a log that begins with `head` (after a byte order mark and blanks);
 // kUndecided while more bytes could still change the answer, or when `complete`
 // and `head` is empty.

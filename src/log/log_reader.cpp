@@ -11,11 +11,8 @@
 namespace korvalinde {
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // The most of the head that can tell the forms apart: "[REG1TEST".
 constexpr std::size_t kHeadBytes = 9;
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 }  // namespace
 
@@ -38,7 +35,7 @@ void LogReader::Feed(std::string_view bytes) {
     bytes.remove_prefix(1);
     pastBom_ = ++bomMatched_ == kByteOrderMark.size();
   }
-  while (head_.empty() && !bytes.empty() && IsBlank(bytes.front())) {
+  while (head_.empty() && !bytes.empty() && IsLogBlank(bytes.front())) {
     if (bytes.front() == '\n') ++blankLines_;
     bytes.remove_prefix(1);
   }

@@ -25,19 +25,22 @@ constexpr std::array<NamedField, 9> kKeptFields = {{
 
 }  // namespace
 
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+std::string_view WithoutPadding(std::string_view value) {
+  const auto isPadding = [](char c) { return c == ' ' || c == '\t'; };
+  while (!value.empty() && isPadding(value.front())) value.remove_prefix(1);
+  while (!value.empty() && isPadding(value.back())) value.remove_suffix(1);
+  return value;
+}
 
-bool SameNameIgnoringCase(std::string_view name, std::string_view upper) {
-  if (name.size() != upper.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    if (AsciiUpper(name[i]) != upper[i]) return false;
-  }
-  return true;
+std::string QuotedStart(std::string_view value, std::size_t bytes) {
+  std::string text = "\"" + std::string(value.substr(0, bytes));
+  if (value.size() > bytes) text += "...";
+  return text + "\"";
 }
 
 LogField LogFieldNamed(std::string_view name) {
   for (const NamedField& kept : kKeptFields) {
-    if (SameNameIgnoringCase(name, kept.name)) return kept.field;
+    if (EqualsIgnoringAsciiCase(name, kept.name)) return kept.field;
   }
   return LogField::kNone;
 }

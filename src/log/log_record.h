@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "pc/cp437.h"
+
 namespace korvalinde {
 
 struct LogRecord {
@@ -35,11 +37,13 @@ enum class LogField { kNone, kCall, kQsoDate, kTimeOn, kBand, kMode, kGridsquare
 // A field's data is kept up to this many bytes; a longer value marks the record.
 inline constexpr std::size_t kMaxFieldBytes = 64;
 
-// Only a-z become A-Z: ADIF names and locators are ASCII.
-char AsciiUpper(char c);
+// A value without the spaces and tabs that pad it. Only those: a CR or LF within a
+// field's length is part of its value.
+std::string_view WithoutPadding(std::string_view value);
 
-// Whether `name` is `upper` in any case.
-bool SameNameIgnoringCase(std::string_view name, std::string_view upper);
+// The first `bytes` of a value in double quotes, "..." after them where it was cut,
+// for a problem's words.
+std::string QuotedStart(std::string_view value, std::size_t bytes);
 
 // The kept field that `name` names, in any case; kNone for the others.
 LogField LogFieldNamed(std::string_view name);

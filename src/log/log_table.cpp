@@ -3,9 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "common/number_text.h"
+#include "pc/cp437.h"
 
 namespace korvalinde {
 namespace {
@@ -20,35 +22,6 @@ std::string Trim(std::string text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// How many bytes of `text` form the UTF-8 sequence that starts it (no overlong
-// form, surrogate or code point past U+10FFFF), or 0 when they form none; then
-// `broken` is the length of the broken start, shown as a single '?'.
-std::size_t Utf8SequenceLength(std::string_view text, std::size_t& broken) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
-  std::size_t length = 0;
-  unsigned char low = 0x80;  // the range of the second byte
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  }
-  broken = 1;
-  if (length == 0) return 0;
-  for (; broken < length && broken < text.size(); ++broken) {
-    const unsigned char c = byte(broken);
-    if (broken == 1 ? c < low || c > high : c < 0x80 || c > 0xBF) return 0;
-  }
-  return broken == length ? length : 0;
-}
-
 // A log's data reaches the terminal or a file as plain text: control characters
 // (escape sequences among them, C1 ones too) and bytes that are no UTF-8 are shown
 // as '?'.
@@ -56,20 +29,16 @@ std::string Printable(std::string_view text) {
   std::string shown;
   shown.reserve(text.size());
   while (!text.empty()) {
-    const auto code = static_cast<unsigned char>(text.front());
-    std::size_t taken = 1;
-    if (code < 0x80) {
-      shown += code < 0x20 || code == 0x7F ? '?' : text.front();
+    std::size_t length = 0;
+    const std::optional<char32_t> point = DecodeUtf8(text, length);
+    // A broken start is one '?', however many bytes it has.
+    const bool control = point && (*point < 0x20 || (*point >= 0x7F && *point < 0xA0));
+    if (!point || control) {
+      shown += '?';
     } else {
-      const std::size_t length = Utf8SequenceLength(text, taken);
-      const bool c1Control = length == 2 && code == 0xC2 && static_cast<unsigned char>(text[1]) < 0xA0;
-      if (length == 0 || c1Control) {
-        shown += '?';
-      } else {
-        shown += text.substr(0, length);
-      }
+      shown += text.substr(0, length);
     }
-    text.remove_prefix(taken);
+    text.remove_prefix(length);
   }
   return shown;
 }

@@ -89,29 +89,35 @@ void AppendUtf8(std::string& out, char32_t point) {
 }
 
 std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& length) {
-  const auto lead = static_cast<unsigned char>(text[0]);
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  length = 1;
+  if (lead < 0x80) return lead;
+  std::size_t needed = 0;
   char32_t point = 0;
-  char32_t lowest = 0;
-  if (lead < 0x80) {
-    length = 1;
-    return lead;
-  }
+  // The range of the second byte: narrower after the leads that could otherwise
+  // start an overlong form, a surrogate or a point beyond U+10FFFF.
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
   if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, point = lead & 0x1F, lowest = 0x80;
+    needed = 2, point = lead & 0x1F;
   } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, point = lead & 0x0F, lowest = 0x800;
+    needed = 3, point = lead & 0x0F;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
   } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, point = lead & 0x07, lowest = 0x10000;
+    needed = 4, point = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
   } else {
     return std::nullopt;
   }
-  if (text.size() < length) return std::nullopt;
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[i]);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
+  for (; length < needed && length < text.size(); ++length) {
+    const unsigned char next = byte(length);
+    if (length == 1 ? next < low || next > high : next < 0x80 || next > 0xBF) return std::nullopt;
     point = (point << 6) | (next & 0x3F);
   }
-  if (point < lowest || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return std::nullopt;
+  if (length < needed) return std::nullopt;
   return point;
 }
 

@@ -28,10 +28,25 @@ void AppendUtf8(std::string& out, char32_t point);
 
 // Decodes the UTF-8 sequence at the start of `text` (not empty) and gives its length
 // through `length`; nullopt when the bytes are not well-formed UTF-8 (overlong,
-// surrogate, beyond U+10FFFF, cut short).
+// surrogate, beyond U+10FFFF, cut short), and then `length` is that of the broken
+// start: the lead and the continuation bytes that still fitted it, at least 1.
 std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& length);
 
 // A text of code page 437 codes as UTF-8.
 std::string Cp437ToUtf8(std::string_view codes);
+
+// The other case of an ASCII letter; every other code as it is, code page 437's own
+// accented letters among them, as the old system's case rules had it.
+constexpr char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Whether two texts are the same but for the case of ASCII letters.
+constexpr bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+  }
+  return true;
+}
 
 }  // namespace korvalinde

@@ -11,6 +11,8 @@
 #include <optional>
 #include <system_error>
 
+#include "pc/cp437.h"
+
 namespace korvalinde {
 namespace {
 
@@ -46,12 +48,6 @@ std::string_view NotARegularFile(mode_t mode) {
   if (S_ISCHR(mode) || S_ISBLK(mode)) return "Not a regular file but a device";
   if (S_ISSOCK(mode)) return "Not a regular file but a socket";
   return "Not a regular file";
-}
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 // A directory that cannot be listed hides every name in another case; the user must

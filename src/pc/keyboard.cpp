@@ -1,6 +1,7 @@
 #include "pc/keyboard.h"
 
 #include "pc/console.h"
+#include "pc/cp437.h"
 #include "pc/event_sink.h"
 #include "pc/host.h"
 #include "pc/program_exit.h"
@@ -46,6 +47,6 @@ void Keyboard::TakeBreak() {
   throw ProgramExit{255};
 }
 
-int UpperCase(int code) { return (code >= 'a' && code <= 'z') ? code - 'a' + 'A' : code; }
+int UpperCase(int code) { return (code >= 0 && code < 128) ? AsciiUpper(static_cast<char>(code)) : code; }
 
 }  // namespace korvalinde

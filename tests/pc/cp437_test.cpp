@@ -60,7 +60,7 @@ struct Utf8Case {
   const char* name;
   std::string bytes;
   std::optional<char32_t> point;
-  std::size_t length;  // of a well-formed sequence
+  std::size_t length;  // of a well-formed sequence, or of the broken start a reader skips
 };
 
 void PrintTo(const Utf8Case& c, std::ostream* out) { *out << c.name; }
@@ -71,8 +71,8 @@ TEST_P(Utf8, DecodesTheFirstSequenceOrRefusesIt) {
   const Utf8Case& c = GetParam();
   std::size_t length = 0;
   EXPECT_EQ(DecodeUtf8(c.bytes, length), c.point);
-  if (!c.point) return;
   EXPECT_EQ(length, c.length);
+  if (!c.point) return;
   std::string encoded;
   AppendUtf8(encoded, *c.point);
   EXPECT_EQ(encoded, c.bytes.substr(0, c.length));
@@ -83,15 +83,37 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Utf8Case{"Ascii", "ab", U'a', 1}, Utf8Case{"TwoBytes", "\xC3\xB6x", U'\u00F6', 2},
                       Utf8Case{"ThreeBytes", "\xE2\x95\x94", U'\u2554', 3},
                       Utf8Case{"FourBytes", "\xF0\x9F\x98\x80", U'\U0001F600', 4},
-                      Utf8Case{"CutShort", "\xC3", std::nullopt, 0},
-                      Utf8Case{"StrayContinuation", "\x80", std::nullopt, 0},
-                      Utf8Case{"ContinuationMissing", "\xC3z", std::nullopt, 0},
-                      Utf8Case{"OverlongNul", "\xC0\x80", std::nullopt, 0},
-                      Utf8Case{"OverlongThreeBytes", "\xE0\x80\xAF", std::nullopt, 0},
-                      Utf8Case{"Surrogate", "\xED\xA0\x80", std::nullopt, 0},
-                      Utf8Case{"BeyondUnicode", "\xF4\x90\x80\x80", std::nullopt, 0},
-                      Utf8Case{"NoSuchLead", "\xFF", std::nullopt, 0}),
+                      Utf8Case{"CutShort", "\xC3", std::nullopt, 1},
+                      Utf8Case{"CutShortAfterTwoOfThree", "\xE2\x95", std::nullopt, 2},
+                      Utf8Case{"CutShortAfterThreeOfFour", "\xF0\x9F\x98", std::nullopt, 3},
+                      Utf8Case{"StrayContinuation", "\x80", std::nullopt, 1},
+                      Utf8Case{"ContinuationMissing", "\xC3z", std::nullopt, 1},
+                      Utf8Case{"ThirdByteMissing", "\xE2\x95z", std::nullopt, 2},
+                      Utf8Case{"OverlongNul", "\xC0\x80", std::nullopt, 1},
+                      Utf8Case{"OverlongThreeBytes", "\xE0\x80\xAF", std::nullopt, 1},
+                      Utf8Case{"OverlongFourBytes", "\xF0\x8F\xBF\xBF", std::nullopt, 1},
+                      Utf8Case{"LastBeforeSurrogates", "\xED\x9F\xBF", U'\uD7FF', 3},
+                      Utf8Case{"Surrogate", "\xED\xA0\x80", std::nullopt, 1},
+                      Utf8Case{"LastOfUnicode", "\xF4\x8F\xBF\xBF", U'\U0010FFFF', 4},
+                      Utf8Case{"BeyondUnicode", "\xF4\x90\x80\x80", std::nullopt, 1},
+                      Utf8Case{"NoSuchLead", "\xFF", std::nullopt, 1}),
     [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
+
+// Only A-Z and a-z meet: the neighbours of the letters and code page 437's own
+// letters (u umlaut 0x81, U umlaut 0x9A) keep their case.
+TEST(Cp437, AsciiCaseFoldsTheLettersAlone) {
+  EXPECT_TRUE(EqualsIgnoringAsciiCase("Station.Dat", "STATION.DAT"));
+  EXPECT_TRUE(EqualsIgnoringAsciiCase("", ""));
+  EXPECT_FALSE(EqualsIgnoringAsciiCase("STATION.DAT", "STATION.DA"));
+  EXPECT_FALSE(EqualsIgnoringAsciiCase("@[`{", "`{@["));
+  EXPECT_FALSE(EqualsIgnoringAsciiCase("\x81", "\x9A"));
+  for (int code = 0; code < 256; ++code) {
+    const char c = static_cast<char>(code);
+    const bool letter = (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z');
+    EXPECT_EQ(AsciiUpper(c) != c || AsciiLower(c) != c, letter) << code;
+    EXPECT_EQ(AsciiUpper(AsciiLower(c)), AsciiUpper(c)) << code;
+  }
+}
 
 }  // namespace
 }  // namespace korvalinde

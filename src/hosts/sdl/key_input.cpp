@@ -97,6 +97,10 @@ KeyAction TranslateKeyDown(const SDL_Keysym& keysym) {
   return {};
 }
 
+// One of three loops from UTF-8 to code page 437, each with its own answer to a bad
+// byte: typed text never stops the keyboard, so a bad byte is dropped here; the key
+// script refuses the script; the title picture is the program's own text, where
+// one is a fault of the build.
 std::vector<std::uint8_t> TextInputToCp437(std::string_view utf8) {
   std::vector<std::uint8_t> codes;
   for (std::size_t i = 0; i < utf8.size();) {

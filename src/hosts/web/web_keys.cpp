@@ -67,10 +67,10 @@ bool IsAsciiLetter(char32_t ch) { return (ch >= U'a' && ch <= U'z') || (ch >= U'
 // Ctrl without Alt: AltGr reaches browsers as Ctrl+Alt, and its combinations are characters.
 std::optional<WebKeyAction> ControlKey(const WebKeyEvent& event) {
   if (!event.ctrl || event.alt || !IsAsciiLetter(event.character)) return std::nullopt;
-  const char32_t lower = event.character | 0x20;
-  if (lower == U'c') return kBreak;
+  const char lower = AsciiLower(static_cast<char>(event.character));
+  if (lower == 'c') return kBreak;
   // Ctrl with a letter gave the control codes 1 to 26 on the old PC.
-  return Key(static_cast<std::uint8_t>(lower - U'a' + 1), 0);
+  return Key(static_cast<std::uint8_t>(lower - 'a' + 1), 0);
 }
 
 // The screen's pictures for the control codes are not typed characters.
