@@ -17,7 +17,6 @@ constexpr double kDegToRad = 0.017453292;
 // Added to every longitude difference, so that two equal longitudes put the
 // target a hair west of the own station instead of on an undefined side.
 constexpr double kNudgeRad = 0.0000001;
-constexpr double kEarthRadiusKm = 6366.0;
 
 // arccos x from the arctangent, with the arctangent's undefined points and
 // rounding past +-1 taken as their limits.

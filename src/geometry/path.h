@@ -4,6 +4,9 @@
 
 namespace korvalinde {
 
+// The radius of the program's Earth.
+inline constexpr double kEarthRadiusKm = 6366.0;
+
 double DegToRad(double degrees);
 int Sign(double x);
 
