@@ -23,10 +23,12 @@
 #include <utility>
 #include <vector>
 
+#include "log/azimuthal_log_map.h"
 #include "log/contact.h"
 #include "log/log_map.h"
 #include "log/log_reader.h"
 #include "log/log_table.h"
+#include "map/azimuthal_map.h"
 #include "pc/adapter_names.h"
 #include "pc/disk.h"
 #include "pc/graphics.h"
@@ -58,7 +60,12 @@ struct Options {
   std::string png;
   std::string table = "-";
   std::string format = "text";
+  std::string map = "europe";
+  std::string radius;  // as given; empty for the whole Earth
 };
+
+// The program's own map, or the whole world around the own station.
+const std::vector<std::string> kMapKinds = {"europe", "azimuthal"};
 
 // Ends the command with one line on standard error.
 struct Failure {
@@ -188,6 +195,11 @@ void WriteTableOut(const Options& options, const OutputRule& rule, const HomeSta
   if (!file.Commit(error)) throw Failure{kToolOutputError, error};
 }
 
+double RadiusKm(const Options& options) {
+  if (options.radius.empty()) return FullAzimuthalRadiusKm();
+  return *ReadMapRadiusKm(options.radius);
+}
+
 void WriteMapPicture(const Options& options, const OutputRule& rule, const HomeStation& home,
                      const std::vector<LogContact>& contacts) {
   HeadlessOptions hostOptions;
@@ -198,7 +210,11 @@ void WriteMapPicture(const Options& options, const OutputRule& rule, const HomeS
   config.adapter = AdapterByName(options.adapter).value_or(VGA);
   Machine machine(host, config);
   try {
-    DrawLogMap(machine, home, contacts);
+    if (options.map == "azimuthal") {
+      DrawAzimuthalLogMap(machine, home, contacts, RadiusKm(options));
+    } else {
+      DrawLogMap(machine, home, contacts);
+    }
   } catch (const ProgramExit& exit) {
     throw Failure{kToolOutputError, "the map could not be drawn (status " + std::to_string(exit.status) + ")"};
   }
@@ -218,6 +234,13 @@ void CheckFileNames(const Options& options, const CLI::App& app) {
                                       {"--png", options.png}, {"--table", options.table}}) {
     if (app.count(option) > 0 && value.empty()) {
       throw Failure{kToolUsageError, option + " needs a file name, not an empty value"};
+    }
+  }
+  if (!options.radius.empty() || app.count("--radius") > 0) {
+    if (options.map != "azimuthal") throw Failure{kToolUsageError, "--radius is for --map azimuthal only"};
+    if (!ReadMapRadiusKm(options.radius)) {
+      throw Failure{kToolUsageError, "--radius needs a number of kilometres above 0 and at most 20000, not \"" +
+                                         options.radius + "\""};
     }
   }
 }
@@ -256,6 +279,9 @@ int main(int argc, char** argv) {
   app.add_option("--table", options.table, "write the table here, - for standard output (the default)");
   app.add_option("--format", options.format, "the table as text, csv or json")
       ->check(CLI::IsMember(NamesOf(kFormats)));
+  app.add_option("--map", options.map, "the program's europe map or the azimuthal map of the whole world")
+      ->check(CLI::IsMember(kMapKinds));
+  app.add_option("--radius", options.radius, "how far the azimuthal map reaches, in km (20000, the default, is the whole Earth)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

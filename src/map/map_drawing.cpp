@@ -74,18 +74,9 @@ constexpr FieldLabel kFieldLabels[] = {
 class MapPainter {
  public:
   MapPainter(Graphics& graphics, const AdapterRow& adapter)
-      : graphics_(graphics),
-        adapter_(adapter),
-        right_(mapOriginX + static_cast<int>(Round(mapWidthDeg * adapter.mapScaleX))),
-        bottom_(mapOriginY + static_cast<int>(Round(mapHeightDeg * adapter.mapScaleY))) {}
+      : graphics_(graphics), adapter_(adapter), frame_(MapFrameOf(adapter)) {}
 
-  void DrawFrame() {
-    graphics_.SetLineStyle(SOLID_LINE, 0, 1);
-    graphics_.Line(mapOriginX, mapOriginY, right_, mapOriginY);
-    graphics_.Line(mapOriginX, bottom_, right_, bottom_);
-    graphics_.Line(right_, mapOriginY, right_, bottom_);
-    graphics_.Line(mapOriginX, mapOriginY, mapOriginX, bottom_);
-  }
+  void DrawFrame() { DrawMapFrame(graphics_, frame_); }
 
   // Before any outline is drawn the frame is the only border, so the whole map
   // turns green; the seas are filled over it later.
@@ -123,11 +114,11 @@ class MapPainter {
     graphics_.SetLineStyle(DOTTED_LINE, 0, 1);
     for (const double row : kGridRows) {
       const int y = At({0.0, row}).y;
-      graphics_.Line(mapOriginX, y, right_, y);
+      graphics_.Line(mapOriginX, y, frame_.right, y);
     }
     for (const double column : kGridColumns) {
       const int x = At({column, 0.0}).x;
-      graphics_.Line(x, mapOriginY, x, bottom_);
+      graphics_.Line(x, mapOriginY, x, frame_.bottom);
     }
   }
 
@@ -149,26 +140,39 @@ class MapPainter {
 
   Graphics& graphics_;
   const AdapterRow& adapter_;
-  int right_;
-  int bottom_;
+  MapFrame frame_;
 };
 
-void SetAdapterMode(Graphics& graphics, const AdapterRow& adapter) {
+}  // namespace
+
+const AdapterRow& SetMapMode(Graphics& graphics) {
+  int driver = DETECT;
+  int mode = 0;
+  graphics.DetectGraph(driver, mode);
+  const AdapterRow& adapter = FindMapAdapter(driver);
   if (adapter.mode) graphics.SetGraphMode(*adapter.mode);
   if (adapter.setsColours) {
     graphics.SetBkColor(0);
     graphics.SetColor(kWhite);
   }
+  return adapter;
 }
 
-}  // namespace
+MapFrame MapFrameOf(const AdapterRow& adapter) {
+  return {mapOriginX, mapOriginY, mapOriginX + static_cast<int>(Round(mapWidthDeg * adapter.mapScaleX)),
+          mapOriginY + static_cast<int>(Round(mapHeightDeg * adapter.mapScaleY))};
+}
+
+void DrawMapFrame(Graphics& graphics, const MapFrame& frame) {
+  graphics.SetLineStyle(SOLID_LINE, 0, 1);
+  graphics.Line(frame.left, frame.top, frame.right, frame.top);
+  graphics.Line(frame.left, frame.bottom, frame.right, frame.bottom);
+  graphics.Line(frame.right, frame.top, frame.right, frame.bottom);
+  graphics.Line(frame.left, frame.top, frame.left, frame.bottom);
+}
 
 void DrawMap(Graphics& graphics) {
-  int driver = DETECT;
-  int mode = 0;
-  graphics.DetectGraph(driver, mode);
-  const AdapterRow& adapter = FindMapAdapter(driver);
-  SetAdapterMode(graphics, adapter);
+  const AdapterRow& adapter = SetMapMode(graphics);
 
   MapPainter painter(graphics, adapter);
   painter.DrawFrame();

@@ -1,0 +1,409 @@
+#include "map/azimuthal_map.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "common/rounding.h"
+#include "map/adapter_table.h"
+#include "map/azimuthal_projection.h"
+#include "map/map_drawing.h"
+#include "map/world_table.h"
+#include "pc/graphics.h"
+
+namespace korvalinde {
+namespace {
+
+constexpr int kWhite = 15;
+constexpr int kGreen = 2;
+constexpr double kFullRadiusKm = 20000.0;
+constexpr double kFullRingStepKm = 5000.0;
+constexpr int kRingsPerRadius = 10;
+
+// The edge and the rings are drawn as polygons of this many sides: at the widest
+// disc a side is under three pixels, too short to show its corners.
+constexpr int kCircleSides = 720;
+constexpr double kRingDotSpacingPx = 4.0;
+
+// A coast segment is split on the sphere where its chord on the screen would part
+// from the projected great circle by more than this many pixels; only far from the
+// centre are the projection's lines curved enough to matter.
+constexpr double kBendPx = 0.5;
+constexpr double kBendsFromKm = 12000.0;
+constexpr int kDeepestSplit = 14;
+
+// The land lies left of every ring. A chord of a ring at least this long votes with
+// a pixel this far to each side of its middle: the left one's region for land, the
+// right one's for sea.
+constexpr double kVotingChordPx = 4.0;
+constexpr double kVoteOffsetPx = 2.0;
+
+struct Vector3 {
+  double x, y, z;
+};
+
+Vector3 UnitVector(GeoPoint p) {
+  const double lat = p.latitude * std::numbers::pi / 180;
+  const double lon = p.longitude * std::numbers::pi / 180;
+  return {std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon), std::sin(lat)};
+}
+
+double Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+Vector3 Cross(Vector3 a, Vector3 b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+GeoPoint GeoOf(Vector3 v) {
+  const double lon = std::atan2(v.y, v.x) * 180 / std::numbers::pi;
+  return {lon, std::atan2(v.z, std::hypot(v.x, v.y)) * 180 / std::numbers::pi};
+}
+
+GeoPoint GeoOf(const CoastPoint& p) { return {p.longitude, p.latitude}; }
+
+struct ScreenPoint {
+  double x, y;
+};
+
+double Length(ScreenPoint a, ScreenPoint b) { return std::hypot(b.x - a.x, b.y - a.y); }
+
+// The part of the plane segment from a to b within radiusKm of the centre, as the
+// parameters from 0 (a) to 1 (b); false when none is.
+bool ClipToDisc(PlanePoint a, PlanePoint b, double radiusKm, double& from, double& to) {
+  const double dx = b.eastKm - a.eastKm, dy = b.northKm - a.northKm;
+  const double qa = dx * dx + dy * dy;
+  const double qb = 2 * (a.eastKm * dx + a.northKm * dy);
+  const double qc = a.eastKm * a.eastKm + a.northKm * a.northKm - radiusKm * radiusKm;
+  if (qa == 0.0) {
+    from = 0;
+    to = 1;
+    return qc <= 0;
+  }
+  const double discriminant = qb * qb - 4 * qa * qc;
+  if (discriminant < 0) return false;
+  const double root = std::sqrt(discriminant);
+  from = std::max(0.0, (-qb - root) / (2 * qa));
+  to = std::min(1.0, (-qb + root) / (2 * qa));
+  return from <= to;
+}
+
+PlanePoint Between(PlanePoint a, PlanePoint b, double t) {
+  return {a.eastKm + t * (b.eastKm - a.eastKm), a.northKm + t * (b.northKm - a.northKm)};
+}
+
+// Which region each pixel of the disc's box belongs to once the lines are drawn:
+// the 4-connected runs of pixels other than the border colour, as the flood fill
+// finds them.
+class Regions {
+ public:
+  static constexpr std::int32_t kBorder = -1;
+
+  Regions(const Graphics& graphics, int left, int top, int right, int bottom, int border)
+      : left_(left), top_(top), width_(right - left + 1), height_(bottom - top + 1) {
+    labels_.assign(static_cast<std::size_t>(std::max(0, width_)) * static_cast<std::size_t>(std::max(0, height_)),
+                   0);
+    for (int y = 0; y < height_; ++y) {
+      for (int x = 0; x < width_; ++x) {
+        if (graphics.GetPixel(left_ + x, top_ + y) == border) labels_[Index(x, y)] = kBorder;
+      }
+    }
+    Label();
+  }
+
+  // The region at a screen pixel: kBorder on a line, 0 outside the box.
+  std::int32_t At(int x, int y) const {
+    x -= left_;
+    y -= top_;
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    return labels_[Index(x, y)];
+  }
+
+  int Count() const { return count_; }
+  // A pixel of each region, the first in row order; and whether the region reaches
+  // the box's edge, outside the disc.
+  struct Region {
+    int seedX, seedY;
+    bool open;
+  };
+  const Region& Of(std::int32_t label) const { return regions_[static_cast<std::size_t>(label - 1)]; }
+
+ private:
+  std::size_t Index(int x, int y) const {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
+  }
+
+  void Label() {
+    std::vector<std::pair<int, int>> stack;
+    for (int y = 0; y < height_; ++y) {
+      for (int x = 0; x < width_; ++x) {
+        if (labels_[Index(x, y)] != 0) continue;
+        const std::int32_t label = ++count_;
+        Region region{left_ + x, top_ + y, false};
+        labels_[Index(x, y)] = label;
+        stack.emplace_back(x, y);
+        while (!stack.empty()) {
+          const auto [px, py] = stack.back();
+          stack.pop_back();
+          if (px == 0 || py == 0 || px == width_ - 1 || py == height_ - 1) region.open = true;
+          for (const auto& [nx, ny] : {std::pair{px - 1, py}, std::pair{px + 1, py}, std::pair{px, py - 1},
+                                      std::pair{px, py + 1}}) {
+            if (nx < 0 || ny < 0 || nx >= width_ || ny >= height_ || labels_[Index(nx, ny)] != 0) continue;
+            labels_[Index(nx, ny)] = label;
+            stack.emplace_back(nx, ny);
+          }
+        }
+        regions_.push_back(region);
+      }
+    }
+  }
+
+  int left_, top_, width_, height_;
+  std::vector<std::int32_t> labels_;
+  std::vector<Region> regions_;
+  std::int32_t count_ = 0;
+};
+
+// Whether a place is land, from the ring vertex nearest to it and the two segments
+// that meet there: left of both is land, right of both sea; between them the turn
+// of the coast at the vertex decides.
+bool IsLand(GeoPoint place) {
+  const Vector3 p = UnitVector(place);
+  double nearest = -2;
+  const MapOutline* nearestRing = nullptr;
+  std::size_t nearestIndex = 0;
+  for (const MapOutline& ring : WorldCoastRings()) {
+    const std::span<const CoastPoint> points = WorldRingPoints(ring);
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+      const double d = Dot(p, UnitVector(GeoOf(points[i])));
+      if (d > nearest) {
+        nearest = d;
+        nearestRing = &ring;
+        nearestIndex = i;
+      }
+    }
+  }
+  if (nearestRing == nullptr) return false;
+  const std::span<const CoastPoint> points = WorldRingPoints(*nearestRing);
+  const std::size_t vertices = points.size() - 1;
+  const Vector3 before = UnitVector(GeoOf(points[(nearestIndex + vertices - 1) % vertices]));
+  const Vector3 at = UnitVector(GeoOf(points[nearestIndex]));
+  const Vector3 after = UnitVector(GeoOf(points[nearestIndex + 1]));
+  const bool leftOfIn = Dot(Cross(before, at), p) > 0;
+  const bool leftOfOut = Dot(Cross(at, after), p) > 0;
+  if (leftOfIn == leftOfOut) return leftOfIn;
+  const bool turnsLeft = Dot(Cross(Cross(before, at), Cross(at, after)), at) > 0;
+  return !turnsLeft;
+}
+
+class AzimuthalPainter {
+ public:
+  AzimuthalPainter(Graphics& graphics, const AdapterRow& adapter, GeoPoint home, double radiusKm)
+      : graphics_(graphics),
+        adapter_(adapter),
+        frame_(MapFrameOf(adapter)),
+        projection_(home),
+        disc_(DiscInFrame(frame_.left, frame_.top, frame_.right, frame_.bottom, adapter.widthPx, adapter.heightPx,
+                          radiusKm)) {}
+
+  void DrawFrameAndEdge() {
+    DrawMapFrame(graphics_, frame_);
+    DrawCircleOf(disc_.radiusKm);
+  }
+
+  void DrawCoasts() {
+    for (const MapOutline& ring : WorldCoastRings()) {
+      const std::span<const CoastPoint> points = WorldRingPoints(ring);
+      GeoPoint a = GeoOf(points.front());
+      PlanePoint pa = projection_.Project(a);
+      anchor_.reset();
+      for (const CoastPoint& point : points.subspan(1)) {
+        const GeoPoint b = GeoOf(point);
+        const PlanePoint pb = projection_.Project(b);
+        DrawCoastSegment(a, b, pa, pb, 0);
+        a = b;
+        pa = pb;
+      }
+    }
+  }
+
+  // Every region inside the edge is filled once, as land or as sea by the votes of
+  // the coasts around it, or by the nearest coast where none votes.
+  void FillLandAndSea() {
+    const bool fillsLand = adapter_.setsColours;
+    const bool fillsSea = adapter_.seaPattern != EMPTY_FILL;
+    if (!fillsLand && !fillsSea) return;
+    const int border = kWhite & graphics_.GetMaxColor();
+    const Regions regions(graphics_, disc_.centreX - static_cast<int>(disc_.radiusXPx) - 2,
+                          disc_.centreY - static_cast<int>(disc_.radiusYPx) - 2,
+                          disc_.centreX + static_cast<int>(disc_.radiusXPx) + 2,
+                          disc_.centreY + static_cast<int>(disc_.radiusYPx) + 2, border);
+    std::vector<int> balance(static_cast<std::size_t>(regions.Count()) + 1, 0);
+    for (const SideVote& vote : votes_) {
+      const std::int32_t land = regions.At(vote.landX, vote.landY);
+      const std::int32_t sea = regions.At(vote.seaX, vote.seaY);
+      if (land > 0) ++balance[static_cast<std::size_t>(land)];
+      if (sea > 0) --balance[static_cast<std::size_t>(sea)];
+    }
+    for (std::int32_t label = 1; label <= regions.Count(); ++label) {
+      const Regions::Region& region = regions.Of(label);
+      if (region.open) continue;
+      const int votes = balance[static_cast<std::size_t>(label)];
+      const bool land = votes != 0 ? votes > 0 : IsLand(PlaceAt(region.seedX, region.seedY));
+      if (land && fillsLand) {
+        graphics_.SetFillStyle(SOLID_FILL, kGreen);
+      } else if (!land && fillsSea) {
+        graphics_.SetFillStyle(adapter_.seaPattern, adapter_.seaColour);
+      } else {
+        continue;
+      }
+      graphics_.FloodFill(region.seedX, region.seedY, kWhite);
+    }
+  }
+
+  // Dotted, as the program's field grid: one pixel every few along the ring. A
+  // dotted line style would start its pattern afresh on every short side.
+  void DrawRings() {
+    graphics_.SetColor(kWhite);
+    graphics_.SetLineStyle(SOLID_LINE, 0, 1);
+    const double step = RingStepKm(disc_.radiusKm);
+    for (int k = 1; k * step < disc_.radiusKm * (1 - 1e-9); ++k) {
+      const double share = k * step / disc_.radiusKm;
+      const double aroundPx = 2 * std::numbers::pi * share * std::max(disc_.radiusXPx, disc_.radiusYPx);
+      const int dots = std::max(8, static_cast<int>(aroundPx / kRingDotSpacingPx));
+      for (int dot = 0; dot < dots; ++dot) {
+        const MapPixel p = disc_.Pixel(AzimuthalProjection::AlongBearing(360.0 * dot / dots, k * step));
+        graphics_.Line(p.x, p.y, p.x, p.y);
+      }
+    }
+  }
+
+  void WriteCompassPoints() {
+    graphics_.SetColor(kWhite);
+    const int top = static_cast<int>(Round(disc_.centreY - disc_.radiusYPx));
+    const int bottom = static_cast<int>(Round(disc_.centreY + disc_.radiusYPx));
+    const int left = static_cast<int>(Round(disc_.centreX - disc_.radiusXPx));
+    const int right = static_cast<int>(Round(disc_.centreX + disc_.radiusXPx));
+    graphics_.OutTextXY(disc_.centreX - 3, top - 11, "N");
+    graphics_.OutTextXY(right + 4, disc_.centreY - 3, "E");
+    graphics_.OutTextXY(disc_.centreX - 3, bottom + 4, "S");
+    graphics_.OutTextXY(left - 11, disc_.centreY - 3, "W");
+  }
+
+  void DrawPaths(std::span<const GeoPoint> targets) {
+    graphics_.SetColor(kWhite);
+    graphics_.SetLineStyle(SOLID_LINE, 0, 1);
+    for (const GeoPoint& target : targets) {
+      const MapPixel end = disc_.Pixel(OntoDisc(projection_.Project(target), disc_.radiusKm));
+      graphics_.Line(disc_.centreX, disc_.centreY, end.x, end.y);
+      graphics_.Circle(end.x, end.y, 1);
+    }
+    graphics_.Circle(disc_.centreX, disc_.centreY, 1);
+  }
+
+ private:
+  struct SideVote {
+    int landX, landY, seaX, seaY;
+  };
+
+  ScreenPoint Screen(PlanePoint p) const { return {disc_.ScreenX(p), disc_.ScreenY(p)}; }
+
+  GeoPoint PlaceAt(int x, int y) const {
+    const PlanePoint p{(x - disc_.centreX) * (disc_.radiusKm / disc_.radiusXPx),
+                       (disc_.centreY - y) * (disc_.radiusKm / disc_.radiusYPx)};
+    return projection_.Unproject(p);
+  }
+
+  void DrawCircleOf(double distanceKm) {
+    MapPixel last = disc_.Pixel(AzimuthalProjection::AlongBearing(0, distanceKm));
+    for (int side = 1; side <= kCircleSides; ++side) {
+      const MapPixel next = disc_.Pixel(AzimuthalProjection::AlongBearing(360.0 * side / kCircleSides, distanceKm));
+      graphics_.Line(last.x, last.y, next.x, next.y);
+      last = next;
+    }
+  }
+
+  // Far from the centre a segment's projection bends, and one that passes the
+  // antipode runs out to the edge and comes back from its other side: such a
+  // segment is drawn in pieces split on the sphere, and a piece still long on the
+  // screen when it is short on the Earth is where it jumps, and is left out.
+  void DrawCoastSegment(GeoPoint a, GeoPoint b, PlanePoint pa, PlanePoint pb, int depth) {
+    const bool far = DistanceFromCentreKm(pa) > kBendsFromKm || DistanceFromCentreKm(pb) > kBendsFromKm;
+    if (far && Length(Screen(pa), Screen(pb)) > 1.0) {
+      const Vector3 va = UnitVector(a), vb = UnitVector(b);
+      const GeoPoint m = GeoOf(Vector3{va.x + vb.x, va.y + vb.y, va.z + vb.z});
+      const PlanePoint pm = projection_.Project(m);
+      const ScreenPoint sa = Screen(pa), sb = Screen(pb), sm = Screen(pm);
+      if (Length(sm, {(sa.x + sb.x) / 2, (sa.y + sb.y) / 2}) > kBendPx) {
+        if (depth >= kDeepestSplit) {
+          anchor_.reset();
+          return;
+        }
+        DrawCoastSegment(a, m, pa, pm, depth + 1);
+        DrawCoastSegment(m, b, pm, pb, depth + 1);
+        return;
+      }
+    }
+    DrawClipped(pa, pb);
+  }
+
+  void DrawClipped(PlanePoint pa, PlanePoint pb) {
+    double from = 0, to = 1;
+    if (!ClipToDisc(pa, pb, disc_.radiusKm, from, to)) {
+      anchor_.reset();
+      return;
+    }
+    const PlanePoint start = Between(pa, pb, from), end = Between(pa, pb, to);
+    const MapPixel s = disc_.Pixel(start), e = disc_.Pixel(end);
+    graphics_.Line(s.x, s.y, e.x, e.y);
+    if (from > 0) anchor_.reset();
+    Vote(Screen(start), Screen(end));
+    if (to < 1) anchor_.reset();
+  }
+
+  // The chord from the last anchor votes once it is long enough to have a side.
+  void Vote(ScreenPoint start, ScreenPoint end) {
+    if (!anchor_) anchor_ = start;
+    const double length = Length(*anchor_, end);
+    if (length < kVotingChordPx) return;
+    // Screen y grows downwards, so the left of the direction (dx, dy) is (dy, -dx).
+    const double nx = (end.y - anchor_->y) / length, ny = -(end.x - anchor_->x) / length;
+    const double mx = (anchor_->x + end.x) / 2, my = (anchor_->y + end.y) / 2;
+    votes_.push_back({static_cast<int>(Round(mx + kVoteOffsetPx * nx)), static_cast<int>(Round(my + kVoteOffsetPx * ny)),
+                      static_cast<int>(Round(mx - kVoteOffsetPx * nx)), static_cast<int>(Round(my - kVoteOffsetPx * ny))});
+    anchor_ = end;
+  }
+
+  Graphics& graphics_;
+  const AdapterRow& adapter_;
+  MapFrame frame_;
+  AzimuthalProjection projection_;
+  AzimuthalDisc disc_;
+  std::optional<ScreenPoint> anchor_;
+  std::vector<SideVote> votes_;
+};
+
+}  // namespace
+
+double FullAzimuthalRadiusKm() { return kFullRadiusKm; }
+
+double RingStepKm(double radiusKm) {
+  return radiusKm == kFullRadiusKm ? kFullRingStepKm : radiusKm / kRingsPerRadius;
+}
+
+void DrawAzimuthalMap(Graphics& graphics, GeoPoint home, double radiusKm, std::span<const GeoPoint> targets) {
+  const AdapterRow& adapter = SetMapMode(graphics);
+  AzimuthalPainter painter(graphics, adapter, home, radiusKm);
+  painter.DrawFrameAndEdge();
+  painter.DrawCoasts();
+  painter.FillLandAndSea();
+  painter.DrawRings();
+  painter.WriteCompassPoints();
+  painter.DrawPaths(targets);
+}
+
+}  // namespace korvalinde

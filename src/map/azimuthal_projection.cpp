@@ -1,0 +1,92 @@
+#include "map/azimuthal_projection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "common/rounding.h"
+#include "geometry/path.h"
+
+namespace korvalinde {
+namespace {
+
+// The projection is drawn, not shown as a figure: it takes pi / 180 itself, not the
+// path figures' shortened factor, and differs from them by well under a pixel.
+constexpr double kRadPerDeg = std::numbers::pi / 180;
+
+// A letter of the 8x8 font and a gap of three pixels beside the edge.
+constexpr int kCompassRoom = 12;
+
+}  // namespace
+
+double AntipodeKm() { return std::numbers::pi * kEarthRadiusKm; }
+
+AzimuthalProjection::AzimuthalProjection(GeoPoint centre)
+    : lonRad_(centre.longitude * kRadPerDeg),
+      sinLat_(std::sin(centre.latitude * kRadPerDeg)),
+      cosLat_(std::cos(centre.latitude * kRadPerDeg)) {}
+
+// The point as a unit vector in the frame of the centre: east, north and up. The
+// angle from up is the distance, the direction in the east-north plane the bearing;
+// atan2 keeps both exact near the centre and near the antipode.
+PlanePoint AzimuthalProjection::Project(GeoPoint point) const {
+  const double lat = point.latitude * kRadPerDeg;
+  const double dLon = point.longitude * kRadPerDeg - lonRad_;
+  const double cosLat = std::cos(lat);
+  const double east = cosLat * std::sin(dLon);
+  const double north = cosLat_ * std::sin(lat) - sinLat_ * cosLat * std::cos(dLon);
+  const double up = sinLat_ * std::sin(lat) + cosLat_ * cosLat * std::cos(dLon);
+  const double across = std::hypot(east, north);
+  const double distanceKm = std::atan2(across, up) * kEarthRadiusKm;
+  if (across == 0.0) return {0.0, up > 0 ? 0.0 : distanceKm};
+  return {distanceKm * east / across, distanceKm * north / across};
+}
+
+GeoPoint AzimuthalProjection::Unproject(PlanePoint p) const {
+  const double c = DistanceFromCentreKm(p) / kEarthRadiusKm;
+  const double bearing = std::atan2(p.eastKm, p.northKm);
+  const double sinLat = std::clamp(sinLat_ * std::cos(c) + cosLat_ * std::sin(c) * std::cos(bearing), -1.0, 1.0);
+  const double dLon = std::atan2(std::sin(bearing) * std::sin(c) * cosLat_, std::cos(c) - sinLat_ * sinLat);
+  double lon = (lonRad_ + dLon) / kRadPerDeg;
+  lon = std::fmod(lon, 360.0);
+  if (lon < 0) lon += 360.0;
+  return {lon, std::asin(sinLat) / kRadPerDeg};
+}
+
+PlanePoint AzimuthalProjection::AlongBearing(double bearingDeg, double distanceKm) {
+  const double b = bearingDeg * kRadPerDeg;
+  return {distanceKm * std::sin(b), distanceKm * std::cos(b)};
+}
+
+double DistanceFromCentreKm(PlanePoint p) { return std::hypot(p.eastKm, p.northKm); }
+
+PlanePoint OntoDisc(PlanePoint p, double radiusKm) {
+  const double d = DistanceFromCentreKm(p);
+  if (d <= radiusKm) return p;
+  return {p.eastKm * radiusKm / d, p.northKm * radiusKm / d};
+}
+
+double AzimuthalDisc::ScreenX(PlanePoint p) const { return centreX + p.eastKm * (radiusXPx / radiusKm); }
+
+double AzimuthalDisc::ScreenY(PlanePoint p) const { return centreY - p.northKm * (radiusYPx / radiusKm); }
+
+MapPixel AzimuthalDisc::Pixel(PlanePoint p) const {
+  return {ClampToPixel(Round(ScreenX(p))), ClampToPixel(Round(ScreenY(p)))};
+}
+
+AzimuthalDisc DiscInFrame(int left, int top, int right, int bottom, int widthPx, int heightPx, double radiusKm) {
+  AzimuthalDisc disc;
+  disc.centreX = (left + right) / 2;
+  disc.centreY = (top + bottom) / 2;
+  disc.radiusKm = radiusKm;
+  // A pixel's width over its height on a 4:3 monitor: the vertical half axis in
+  // pixels for each pixel of the horizontal one.
+  const double pixelAspect = (4.0 * heightPx) / (3.0 * widthPx);
+  const double widest = (right - left) / 2 - kCompassRoom;
+  const double highest = (bottom - top) / 2 - kCompassRoom;
+  disc.radiusXPx = std::max(0.0, std::min(widest, highest / pixelAspect));
+  disc.radiusYPx = disc.radiusXPx * pixelAspect;
+  return disc;
+}
+
+}  // namespace korvalinde
