@@ -11,6 +11,7 @@ packages=(
   libhamlib-dev libhamlib-utils
   golang-go golang-github-k0swe-wsjtx-go-dev
   golang-github-leemcloughlin-jdn-dev golang-github-mazznoer-csscolorparser-dev
+  proj-bin libproj-dev geographiclib-tools libopencv-dev
   clang libfuzzer-14-dev libclang-rt-14-dev
   xvfb xauth xdotool x11-utils
   libncarg-data

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "geometry/long_path.h"
 #include "geometry/path.h"
 #include "locator/locator_entry.h"
 
@@ -169,8 +170,12 @@ LogContact ContactFromRecord(const LogRecord& record) {
 }
 
 void ComputePaths(std::vector<LogContact>& contacts, const HomeStation& home) {
+  const PathFromHome from(home.position);
   for (LogContact& contact : contacts) {
-    if (contact.hasPosition) contact.path = ComputePath(home.position, contact.target.position);
+    if (!contact.hasPosition) continue;
+    const PathPair pair = PathPairTo(from, contact.target.position);
+    contact.path = pair.shortPath;
+    contact.longPath = pair.longPath;
   }
 }
 

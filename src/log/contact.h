@@ -42,13 +42,15 @@ struct LogContact {
   bool onMap = false;
   TargetStation target;
   PathResult path;
+  PathResult longPath;  // the rest of the great circle, the other way round
   std::string note;  // why the contact is not on the map; empty when it is
 };
 
 // The contact of a record, without its path yet.
 LogContact ContactFromRecord(const LogRecord& record);
 
-// Fills in the path from `home` for every contact with a position.
+// Fills in the short and the long path from `home` for every contact with a
+// position, on the map or not.
 void ComputePaths(std::vector<LogContact>& contacts, const HomeStation& home);
 
 // Gathers the own station from the records' MY_GRIDSQUARE, MY_LAT and MY_LON: the

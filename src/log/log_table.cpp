@@ -12,9 +12,9 @@
 namespace korvalinde {
 namespace {
 
-constexpr std::array<std::string_view, 11> kCsvColumns = {
+constexpr std::array<std::string_view, 13> kCsvColumns = {
     "call", "date", "time", "band", "mode", "locator", "longitude_w", "latitude_n", "distance_km",
-    "bearing_deg", "note"};
+    "bearing_deg", "long_path_km", "long_path_bearing_deg", "note"};
 
 std::string Trim(std::string text) {
   const std::size_t first = text.find_first_not_of(' ');
@@ -71,7 +71,9 @@ struct TextColumn {
   bool right;
 };
 
-constexpr std::array<TextColumn, 10> kTextColumns = {{
+constexpr std::size_t kTextColumnCount = 12;
+
+constexpr std::array<TextColumn, kTextColumnCount> kTextColumns = {{
     {"CALL", 10, false},
     {"DATE", 8, false},
     {"TIME", 6, false},
@@ -82,9 +84,11 @@ constexpr std::array<TextColumn, 10> kTextColumns = {{
     {"LATITUDE", 8, true},
     {"KM", 5, true},
     {"DEG", 3, true},
+    {"LP KM", 5, true},
+    {"LP DEG", 6, true},
 }};
 
-void WriteTextLine(std::ostream& out, const std::array<std::string, 10>& cells, std::string_view note) {
+void WriteTextLine(std::ostream& out, const std::array<std::string, kTextColumnCount>& cells, std::string_view note) {
   std::string line;
   for (std::size_t i = 0; i < cells.size(); ++i) {
     const TextColumn& column = kTextColumns[i];
@@ -100,12 +104,12 @@ void WriteTextLine(std::ostream& out, const std::array<std::string, 10>& cells, 
 void WriteText(std::ostream& out, const HomeStation& home, const std::vector<LogContact>& contacts) {
   out << "Own station " << Printable(home.locatorText) << "  " << LongitudeText(home.position.longitude)
       << "  " << LatitudeText(home.position.latitude) << "\n\n";
-  std::array<std::string, 10> headings;
+  std::array<std::string, kTextColumnCount> headings;
   for (std::size_t i = 0; i < headings.size(); ++i) headings[i] = kTextColumns[i].heading;
   WriteTextLine(out, headings, "NOTE");
   std::size_t onMap = 0;
   for (const LogContact& contact : contacts) {
-    std::array<std::string, 10> cells = {Printable(contact.call), Printable(contact.qsoDate),
+    std::array<std::string, kTextColumnCount> cells = {Printable(contact.call), Printable(contact.qsoDate),
                                          Printable(contact.timeOn), Printable(contact.band),
                                          Printable(contact.mode),  Printable(LocatorColumn(contact))};
     if (contact.hasPosition) {
@@ -113,6 +117,8 @@ void WriteText(std::ostream& out, const HomeStation& home, const std::vector<Log
       cells[7] = LatitudeText(contact.target.position.latitude);
       cells[8] = NumberText(contact.path.distanceKm, 5, 0);
       cells[9] = NumberText(contact.path.bearingDeg, 3, 0);
+      cells[10] = NumberText(contact.longPath.distanceKm, 5, 0);
+      cells[11] = NumberText(contact.longPath.bearingDeg, 3, 0);
     }
     WriteTextLine(out, cells, Printable(contact.note));
     if (contact.onMap) ++onMap;
@@ -146,7 +152,8 @@ void WriteCsv(std::ostream& out, const std::vector<LogContact>& contacts) {
         << CsvCell(contact.timeOn, true) << ',' << CsvCell(contact.band, true) << ','
         << CsvCell(contact.mode, true) << ',' << CsvCell(LocatorColumn(contact), true) << ','
         << figures.longitudeW << ',' << figures.latitudeN << ',' << figures.distanceKm << ','
-        << figures.bearingDeg << ',' << CsvCell(contact.note, true) << "\r\n";
+        << figures.bearingDeg << ',' << figures.longPathKm << ',' << figures.longPathBearingDeg << ','
+        << CsvCell(contact.note, true) << "\r\n";
   }
 }
 
@@ -184,6 +191,8 @@ void WriteJson(std::ostream& out, const HomeStation& home, const std::vector<Log
     row["latitude_n"] = JsonNumber(figures.latitudeN);
     row["distance_km"] = JsonNumber(figures.distanceKm);
     row["bearing_deg"] = JsonNumber(figures.bearingDeg);
+    row["long_path_km"] = JsonNumber(figures.longPathKm);
+    row["long_path_bearing_deg"] = JsonNumber(figures.longPathBearingDeg);
     row["on_map"] = contact.onMap;
     row["note"] = contact.note;
     out << (first ? "\n" : ",\n") << JsonText(row);
@@ -198,7 +207,8 @@ ContactFigures FiguresOf(const LogContact& contact) {
   if (!contact.hasPosition) return {};
   return {Trim(NumberText(360 - contact.target.position.longitude, 6, 2)),
           Trim(NumberText(contact.target.position.latitude, 6, 2)),
-          Trim(NumberText(contact.path.distanceKm, 5, 0)), Trim(NumberText(contact.path.bearingDeg, 3, 0))};
+          Trim(NumberText(contact.path.distanceKm, 5, 0)), Trim(NumberText(contact.path.bearingDeg, 3, 0)),
+          Trim(NumberText(contact.longPath.distanceKm, 5, 0)), Trim(NumberText(contact.longPath.bearingDeg, 3, 0))};
 }
 
 void WriteTable(std::ostream& out, TableFormat format, const HomeStation& home,

@@ -15,9 +15,10 @@ enum class TableFormat { kText, kCsv, kJson };
 
 // The figures of a contact as the program shows them, blanks around them taken off:
 // longitude in degrees West from 0 to 360, latitude, distance in whole km, bearing
-// in whole degrees. Empty when the contact has no position.
+// in whole degrees, and the same two for the long path. Empty when the contact has
+// no position.
 struct ContactFigures {
-  std::string longitudeW, latitudeN, distanceKm, bearingDeg;
+  std::string longitudeW, latitudeN, distanceKm, bearingDeg, longPathKm, longPathBearingDeg;
 };
 ContactFigures FiguresOf(const LogContact& contact);
 

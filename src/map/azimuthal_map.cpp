@@ -168,31 +168,42 @@ class Regions {
   std::int32_t count_ = 0;
 };
 
+// The table's points as unit vectors, worked out once: they are only read.
+const std::vector<Vector3>& WorldUnitVectors() {
+  static const std::vector<Vector3> vectors = [] {
+    std::vector<Vector3> v;
+    v.reserve(WorldCoastTable().size());
+    for (const CoastPoint& p : WorldCoastTable()) v.push_back(UnitVector(GeoOf(p)));
+    return v;
+  }();
+  return vectors;
+}
+
 // Whether a place is land, from the ring vertex nearest to it and the two segments
 // that meet there: left of both is land, right of both sea; between them the turn
 // of the coast at the vertex decides.
 bool IsLand(GeoPoint place) {
   const Vector3 p = UnitVector(place);
+  const std::vector<Vector3>& vectors = WorldUnitVectors();
   double nearest = -2;
   const MapOutline* nearestRing = nullptr;
   std::size_t nearestIndex = 0;
   for (const MapOutline& ring : WorldCoastRings()) {
-    const std::span<const CoastPoint> points = WorldRingPoints(ring);
-    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-      const double d = Dot(p, UnitVector(GeoOf(points[i])));
+    for (int i = ring.first; i < ring.last; ++i) {
+      const double d = Dot(p, vectors[static_cast<std::size_t>(i)]);
       if (d > nearest) {
         nearest = d;
         nearestRing = &ring;
-        nearestIndex = i;
+        nearestIndex = static_cast<std::size_t>(i);
       }
     }
   }
   if (nearestRing == nullptr) return false;
-  const std::span<const CoastPoint> points = WorldRingPoints(*nearestRing);
-  const std::size_t vertices = points.size() - 1;
-  const Vector3 before = UnitVector(GeoOf(points[(nearestIndex + vertices - 1) % vertices]));
-  const Vector3 at = UnitVector(GeoOf(points[nearestIndex]));
-  const Vector3 after = UnitVector(GeoOf(points[nearestIndex + 1]));
+  const auto first = static_cast<std::size_t>(nearestRing->first);
+  const auto last = static_cast<std::size_t>(nearestRing->last);  // the first point again
+  const Vector3 before = vectors[nearestIndex == first ? last - 1 : nearestIndex - 1];
+  const Vector3 at = vectors[nearestIndex];
+  const Vector3 after = vectors[nearestIndex + 1];
   const bool leftOfIn = Dot(Cross(before, at), p) > 0;
   const bool leftOfOut = Dot(Cross(at, after), p) > 0;
   if (leftOfIn == leftOfOut) return leftOfIn;

@@ -17,6 +17,9 @@ constexpr double kRadPerDeg = std::numbers::pi / 180;
 // A letter of the 8x8 font and a gap of three pixels beside the edge.
 constexpr int kCompassRoom = 12;
 
+// About a metre on the program's sphere.
+constexpr double kAntipodeAcross = 1e-7;
+
 }  // namespace
 
 double AntipodeKm() { return std::numbers::pi * kEarthRadiusKm; }
@@ -38,7 +41,10 @@ PlanePoint AzimuthalProjection::Project(GeoPoint point) const {
   const double up = sinLat_ * std::sin(lat) + cosLat_ * cosLat * std::cos(dLon);
   const double across = std::hypot(east, north);
   const double distanceKm = std::atan2(across, up) * kEarthRadiusKm;
-  if (across == 0.0) return {0.0, up > 0 ? 0.0 : distanceKm};
+  // Within a metre of the antipode the direction is rounding noise; the
+  // antipode is put due north, so that it has one place on the edge.
+  if (up < 0 && across < kAntipodeAcross) return {0.0, distanceKm};
+  if (across == 0.0) return {0.0, 0.0};
   return {distanceKm * east / across, distanceKm * north / across};
 }
 
@@ -46,7 +52,9 @@ GeoPoint AzimuthalProjection::Unproject(PlanePoint p) const {
   const double c = DistanceFromCentreKm(p) / kEarthRadiusKm;
   const double bearing = std::atan2(p.eastKm, p.northKm);
   const double sinLat = std::clamp(sinLat_ * std::cos(c) + cosLat_ * std::sin(c) * std::cos(bearing), -1.0, 1.0);
-  const double dLon = std::atan2(std::sin(bearing) * std::sin(c) * cosLat_, std::cos(c) - sinLat_ * sinLat);
+  // This form of the longitude stays exact with the centre at a pole.
+  const double dLon = std::atan2(std::sin(bearing) * std::sin(c),
+                                 cosLat_ * std::cos(c) - sinLat_ * std::sin(c) * std::cos(bearing));
   double lon = (lonRad_ + dLon) / kRadPerDeg;
   lon = std::fmod(lon, 360.0);
   if (lon < 0) lon += 360.0;

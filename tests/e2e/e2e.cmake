@@ -46,3 +46,8 @@ korvalinde_test(station_command_e2e_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/station_command_test.cpp
   LIBS korvalinde_e2e_support korvalinde_headless korvalinde_control korvalinde_station)
 add_dependencies(station_command_e2e_test korvalinde-station)
+
+korvalinde_test(log_world_map_e2e_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/log_world_map_test.cpp
+  LIBS korvalinde_test_support nlohmann_json::nlohmann_json PNG::PNG)
+add_dependencies(log_world_map_e2e_test korvalinde-log)

@@ -84,7 +84,7 @@ TEST(LogCommandTest, ReadsAnEdiLogAndTellsTheLinesItCannotUse) {
   EXPECT_EQ(sample.status, 0) << sample.err;
   EXPECT_EQ(sample.err, "");
   EXPECT_NE(sample.out.find("\r\nDK0QXB,20240907,1437,2m,CW,JO40HF,"), std::string::npos) << sample.out;
-  EXPECT_NE(sample.out.find("\r\nOK1QX,20240907,2210,2m,,JO70F,,,,,\"locator \"\"JO70F\"\" is no locator\"\r\n"),
+  EXPECT_NE(sample.out.find("\r\nOK1QX,20240907,2210,2m,,JO70F,,,,,,,\"locator \"\"JO70F\"\" is no locator\"\r\n"),
             std::string::npos);
 
   dir.Write("contest.txt", "[REG1TEST;1]\r\nPWWLo=JO62LL\r\nPBand=432 MHz\r\nstray text\r\n[QSORecords;2]\r\n"
@@ -184,7 +184,7 @@ TEST(LogCommandTest, TakesTheOwnStationFromTheOptionTheLogOrTheCurrentDirectory)
   // STATION.DAT found in another case, as the program finds it.
   const LogRun here = RunLog({"plain.adi", "--format", "csv"}, dir);
   EXPECT_EQ(here.status, 0) << here.err;
-  EXPECT_NE(here.out.find("\r\nA,,,,,IO94WM,0.13,54.52,336,360,\r\n"), std::string::npos) << here.out;
+  EXPECT_NE(here.out.find("\r\nA,,,,,IO94WM,0.13,54.52,336,360,39663,180,\r\n"), std::string::npos) << here.out;
   const LogRun fromLog = RunLog({"own.adi"}, dir);
   EXPECT_EQ(fromLog.out.substr(0, 38), "Own station JO40AA  351.96 W   50.02 N");
   const LogRun fromOption = RunLog({"own.adi", "--station", "other.dat"}, dir);

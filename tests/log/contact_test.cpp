@@ -110,11 +110,11 @@ const std::string kTableLog =
 TEST(LogTableTest, TextShowsTheProgramsTextsAndEveryReason) {
   EXPECT_EQ(TableOf(kTableLog, TableFormat::kText),
             "Own station JO52AH  350.00 W   52.30 N\n\n"
-            "CALL        DATE      TIME    BAND   MODE   LOCATOR  LONGITUDE  LATITUDE     KM  DEG  NOTE\n"
-            "DL0QXA      20260103  1200    20M    SSB    JO40AA    351.96 W   50.02 N    288  209\n"
-            "=1+2,\"x\"?                                   JO                                        "
+            "CALL        DATE      TIME    BAND   MODE   LOCATOR  LONGITUDE  LATITUDE     KM  DEG  LP KM  LP DEG  NOTE\n"
+            "DL0QXA      20260103  1200    20M    SSB    JO40AA    351.96 W   50.02 N    288  209  39711      29\n"
+            "=1+2,\"x\"?                                   JO                                                       "
             "GRIDSQUARE \"JO\" is a field only, too coarse\n"
-            "B                                           FN42LI     71.04 W   42.35 N   5876  294  not on this map\n"
+            "B                                           FN42LI     71.04 W   42.35 N   5876  294  34123     114  not on this map\n"
             "\n1 of 3 contacts on the map\n");
 }
 
@@ -135,32 +135,38 @@ TEST(LogTableTest, TextAndCsvShowBrokenUtf8AsQuestionMarksAndAlignByCharacters) 
   for (const auto& [call, shown] : calls) {
     const std::string adi = "<CALL:" + std::to_string(call.size()) + ">" + call + "<MODE:3>SSB<EOR>";
     const std::string csv = TableOf(adi, TableFormat::kCsv);
-    EXPECT_EQ(csv.substr(csv.find("\r\n") + 2), shown + ",,,,SSB,,,,,,no GRIDSQUARE\r\n") << call;
+    EXPECT_EQ(csv.substr(csv.find("\r\n") + 2), shown + ",,,,SSB,,,,,,,,no GRIDSQUARE\r\n") << call;
   }
   EXPECT_EQ(TableOf("<CALL:6>D\xc3\xb6" "ABC<MODE:3>SSB<EOR><CALL:2>\xff\xfe<MODE:3>SSB<EOR>", TableFormat::kText),
             "Own station JO52AH  350.00 W   52.30 N\n\n"
-            "CALL        DATE      TIME    BAND   MODE   LOCATOR  LONGITUDE  LATITUDE     KM  DEG  NOTE\n"
-            "D\xc3\xb6" "ABC" + std::string(32, ' ') + "SSB" + std::string(46, ' ') + "no GRIDSQUARE\n"
-            "??" + std::string(35, ' ') + "SSB" + std::string(46, ' ') + "no GRIDSQUARE\n"
+            "CALL        DATE      TIME    BAND   MODE   LOCATOR  LONGITUDE  LATITUDE     KM  DEG  LP KM  LP DEG  NOTE\n"
+            "D\xc3\xb6" "ABC" + std::string(32, ' ') + "SSB" + std::string(61, ' ') + "no GRIDSQUARE\n"
+            "??" + std::string(35, ' ') + "SSB" + std::string(61, ' ') + "no GRIDSQUARE\n"
             "\n0 of 2 contacts on the map\n");
 }
 
 TEST(LogTableTest, CsvQuotesAndDisarmsFormulasAndJsonCarriesTheSameFigures) {
   EXPECT_EQ(TableOf(kTableLog, TableFormat::kCsv),
-            "call,date,time,band,mode,locator,longitude_w,latitude_n,distance_km,bearing_deg,note\r\n"
-            "DL0QXA,20260103,1200,20M,SSB,JO40AA,351.96,50.02,288,209,\r\n"
-            "\"'=1+2,\"\"x\"\"?\",,,,,JO,,,,,\"GRIDSQUARE \"\"JO\"\" is a field only, too coarse\"\r\n"
-            "B,,,,,FN42LI,71.04,42.35,5876,294,not on this map\r\n");
+            "call,date,time,band,mode,locator,longitude_w,latitude_n,distance_km,bearing_deg,long_path_km,"
+            "long_path_bearing_deg,note\r\n"
+            "DL0QXA,20260103,1200,20M,SSB,JO40AA,351.96,50.02,288,209,39711,29,\r\n"
+            "\"'=1+2,\"\"x\"\"?\",,,,,JO,,,,,,,\"GRIDSQUARE \"\"JO\"\" is a field only, too coarse\"\r\n"
+            "B,,,,,FN42LI,71.04,42.35,5876,294,34123,114,not on this map\r\n");
 
   const nlohmann::json table = nlohmann::json::parse(TableOf(kTableLog, TableFormat::kJson));
   EXPECT_EQ(table["station"], nlohmann::json::parse(R"({"locator":"JO52AH","longitude_w":350.0,"latitude_n":52.3})"));
   ASSERT_EQ(table["contacts"].size(), 3u);
   EXPECT_EQ(table["contacts"][0], nlohmann::json::parse(R"({"record":1,"call":"DL0QXA","date":"20260103",
       "time":"1200","band":"20M","mode":"SSB","locator":"JO40AA","longitude_w":351.96,"latitude_n":50.02,
-      "distance_km":288,"bearing_deg":209,"on_map":true,"note":""})"));
+      "distance_km":288,"bearing_deg":209,"long_path_km":39711,"long_path_bearing_deg":29,"on_map":true,"note":""})"));
   EXPECT_EQ(table["contacts"][1]["call"], "=1+2,\"x\"\x1b");
   EXPECT_TRUE(table["contacts"][1]["distance_km"].is_null());
   EXPECT_EQ(table["contacts"][2]["on_map"], false);
+  // Off the program's map the contact still has both paths.
+  EXPECT_EQ(table["contacts"][2]["distance_km"], 5876);
+  EXPECT_EQ(table["contacts"][2]["long_path_km"], 34123);
+  EXPECT_EQ(table["contacts"][2]["long_path_bearing_deg"], 114);
+  EXPECT_TRUE(table["contacts"][1]["long_path_km"].is_null());
 }
 
 }  // namespace
