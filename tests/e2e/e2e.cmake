@@ -51,3 +51,10 @@ korvalinde_test(log_world_map_e2e_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/log_world_map_test.cpp
   LIBS korvalinde_test_support nlohmann_json::nlohmann_json PNG::PNG)
 add_dependencies(log_world_map_e2e_test korvalinde-log)
+
+# No output on an input, whole outputs when stopped or written by many at once:
+# both tools.
+korvalinde_test(outputs_e2e_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/outputs_test.cpp
+  LIBS korvalinde_test_support PNG::PNG)
+add_dependencies(outputs_e2e_test korvalinde-replay korvalinde-log)
