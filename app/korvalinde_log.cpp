@@ -25,6 +25,7 @@
 
 #include "log/azimuthal_log_map.h"
 #include "log/contact.h"
+#include "log_live.h"
 #include "log/log_map.h"
 #include "log/log_reader.h"
 #include "log/log_table.h"
@@ -62,6 +63,12 @@ struct Options {
   std::string format = "text";
   std::string map = "europe";
   std::string radius;  // as given; empty for the whole Earth
+  // The live mode.
+  std::string follow;
+  std::string udp;
+  std::string rotator;
+  double untilIdleS = -1;
+  bool live() const { return !follow.empty() || !udp.empty(); }
 };
 
 // The program's own map, or the whole world around the own station.
@@ -231,7 +238,8 @@ void WriteMapPicture(const Options& options, const OutputRule& rule, const HomeS
 // option not given.
 void CheckFileNames(const Options& options, const CLI::App& app) {
   for (const auto& [option, value] : {std::pair<std::string, const std::string&>{"--station", options.station},
-                                      {"--png", options.png}, {"--table", options.table}}) {
+                                      {"--png", options.png}, {"--table", options.table},
+                                      {"--follow", options.follow}, {"--udp", options.udp}}) {
     if (app.count(option) > 0 && value.empty()) {
       throw Failure{kToolUsageError, option + " needs a file name, not an empty value"};
     }
@@ -245,7 +253,61 @@ void CheckFileNames(const Options& options, const CLI::App& app) {
   }
 }
 
+// The live mode's own station, from the followed file as it is at the start
+// when it names one.
+int RunLive(Options options, const LiveSetup& setup) {
+  ReadLog start;
+  OutputRule rule;
+  if (struct stat info {}; !options.follow.empty() && ::stat(options.follow.c_str(), &info) == 0 && info.st_size > 0) {
+    start = ReadLogFile(options.follow);
+    rule.Reads("the log", options.follow, start.identity);
+  }
+  rule.ReadsStationFilesIn("");
+  options.log = options.follow;
+  const HomeStation home = OwnStation(options, start, rule);
+  ClaimOutputs(options, rule);
+  std::string error;
+  if (!options.png.empty() && !rule.MayWrite(options.png, error)) throw Failure{kToolUsageError, error};
+  try {
+    if (options.png.empty()) return RunLiveWindow(setup, home);
+    const std::vector<LogContact> contacts = RunLiveHeadless(setup, home);
+    WriteTableOut(options, rule, home, contacts);
+  } catch (const LiveFailure& failure) {
+    throw Failure{failure.status, failure.message};
+  }
+  return 0;
+}
+
+// The live options make sense together or not at all.
+LiveSetup LiveSetupOf(const Options& options) {
+  if (!options.log.empty()) throw Failure{kToolUsageError, "give LOG or --follow/--udp, not both"};
+  if (options.map != "europe") throw Failure{kToolUsageError, "the live mode draws the europe map only"};
+  if (options.png.empty() != (options.untilIdleS < 0)) {
+    throw Failure{kToolUsageError, "the live mode without a window needs both --png FILE and --until-idle SECONDS"};
+  }
+  LiveSetup setup;
+  setup.follow = options.follow;
+  setup.adapter = AdapterByName(options.adapter).value_or(VGA);
+  setup.png = options.png;
+  setup.untilIdleS = options.untilIdleS;
+  std::string error;
+  if (!options.udp.empty()) {
+    setup.udp = ParseUdpAddress(options.udp, error);
+    if (!setup.udp) throw Failure{kToolUsageError, "--udp " + options.udp + ": " + error};
+  }
+  if (!options.rotator.empty()) {
+    setup.rotator = ParseRotatorAddress(options.rotator, error);
+    if (!setup.rotator) throw Failure{kToolUsageError, "--rotator " + options.rotator + ": " + error};
+  }
+  return setup;
+}
+
 int Run(const Options& options) {
+  if (options.live()) return RunLive(options, LiveSetupOf(options));
+  if (options.log.empty()) throw Failure{kToolUsageError, "LOG is required (or --follow FILE or --udp PORT)"};
+  if (!options.rotator.empty() || options.untilIdleS >= 0) {
+    throw Failure{kToolUsageError, "--rotator and --until-idle belong to the live mode (--follow, --udp)"};
+  }
   ReadLog log = ReadLogFile(options.log);
   OutputRule rule;
   rule.Reads("the log", options.log, log.identity);
@@ -271,7 +333,7 @@ int main(int argc, char** argv) {
   Options options;
   CLI::App app{"A log (ADIF .adi or .adx, EDI .edi) on the KORVALINDE map: every contact's path, distance and "
                "bearing as the program computes them."};
-  app.add_option("LOG", options.log, "the log: ADIF (.adi or .adx) or EDI (.edi)")->required();
+  app.add_option("LOG", options.log, "the log: ADIF (.adi or .adx) or EDI (.edi)");
   app.add_option("--station", options.station, "STATION.DAT to take the own station from");
   app.add_option("--adapter", options.adapter, "graphics adapter of the emulated PC")
       ->check(CLI::IsMember(MapAdapterNames()));
@@ -282,6 +344,11 @@ int main(int argc, char** argv) {
   app.add_option("--map", options.map, "the program's europe map or the azimuthal map of the whole world")
       ->check(CLI::IsMember(kMapKinds));
   app.add_option("--radius", options.radius, "how far the azimuthal map reaches, in km (20000, the default, is the whole Earth)");
+  app.add_option("--follow", options.follow, "live: follow this ADIF log as a logger appends to it");
+  app.add_option("--udp", options.udp, "live: take WSJT-X's UDP messages on [ADDRESS:]PORT (127.0.0.1 by default)");
+  app.add_option("--rotator", options.rotator, "live: turn rotctld at [HOST:]PORT to each new contact's bearing");
+  app.add_option("--until-idle", options.untilIdleS, "live with --png: end after this many seconds without news")
+      ->check(CLI::NonNegativeNumber);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

@@ -11,7 +11,7 @@ namespace korvalinde {
 namespace {
 
 constexpr std::string_view kSquareCompletion = "LL";
-constexpr int kMarkerArmPx = 2;
+constexpr int kMarkerArmPx = 3;
 constexpr int kPathColor = 15;
 
 void UseScreenViewport(Graphics& graphics, const DisplayProfile& profile) {

@@ -2,7 +2,14 @@
 
 #include <SDL.h>
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -78,6 +85,78 @@ ViewRect FitFourByThree(int widthPx, int heightPx) {
   return rect;
 }
 
+// Waits in a thread of its own until one of the descriptors is readable and then
+// pushes one SDL event, which wakes the window's event wait; it waits again only
+// when asked, after the descriptors have been read.
+class DescriptorWatcher {
+ public:
+  DescriptorWatcher(std::vector<int> fds, Uint32 eventType)
+      : fds_(std::move(fds)), eventType_(eventType), stopFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~DescriptorWatcher() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    armed_.notify_one();
+    const std::uint64_t one = 1;
+    if (::write(stopFd_, &one, sizeof one) < 0) {
+      // The thread then ends at its next wake-up; join waits for it.
+    }
+    thread_.join();
+    ::close(stopFd_);
+  }
+  DescriptorWatcher(const DescriptorWatcher&) = delete;
+  DescriptorWatcher& operator=(const DescriptorWatcher&) = delete;
+
+  const std::vector<int>& fds() const { return fds_; }
+
+  void Arm() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      if (armedFlag_) return;
+      armedFlag_ = true;
+    }
+    armed_.notify_one();
+  }
+
+ private:
+  void Run() {
+    std::vector<pollfd> entries;
+    for (const int fd : fds_) entries.push_back({fd, POLLIN, 0});
+    entries.push_back({stopFd_, POLLIN, 0});
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        armed_.wait(lock, [this] { return armedFlag_ || stopping_; });
+        if (stopping_) return;
+      }
+      int n = 0;
+      do {
+        n = ::poll(entries.data(), entries.size(), -1);
+      } while (n < 0 && errno == EINTR);
+      if (entries.back().revents != 0) return;
+      {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        armedFlag_ = false;
+      }
+      SDL_Event event{};
+      event.type = eventType_;
+      SDL_PushEvent(&event);
+    }
+  }
+
+  std::vector<int> fds_;
+  Uint32 eventType_;
+  int stopFd_;
+  std::mutex mutex_;
+  std::condition_variable armed_;
+  bool armedFlag_ = false;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
 struct SdlHost::Devices {
   enum class Stop { kDeadline, kKey, kClose };
   enum class Happening { kNothing, kKey, kClose };
@@ -95,7 +174,11 @@ struct SdlHost::Devices {
   bool shownBlinkVisible = true;
   bool presentNeeded = true;
 
+  std::unique_ptr<DescriptorWatcher> watcher;
+  Uint32 inputEventType = 0;
+
   ~Devices() {
+    watcher.reset();
     if (audio != 0) SDL_CloseAudioDevice(audio);
     if (texture != nullptr) SDL_DestroyTexture(texture);
     if (renderer != nullptr) SDL_DestroyRenderer(renderer);
@@ -376,6 +459,33 @@ void SdlHost::ShowUntilKeyOrClose(const Video& video) {
   SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
   devices_->WaitForEvents(video, nullptr, 0, true);
 }
+
+SdlHost::LiveWake SdlHost::WaitForInputOrClose(const Video& video, std::span<const int> fds, int timeoutMs) {
+  Devices& d = *devices_;
+  if (!d.watcher) {
+    d.inputEventType = SDL_RegisterEvents(1);
+    d.watcher = std::make_unique<DescriptorWatcher>(std::vector<int>(fds.begin(), fds.end()), d.inputEventType);
+  }
+  d.watcher->Arm();
+  d.Show(video);
+  const Uint64 deadlineMs = timeoutMs < 0 ? 0 : SDL_GetTicks64() + static_cast<Uint64>(timeoutMs);
+  for (;;) {
+    SDL_Event event;
+    int waitMs = -1;
+    if (deadlineMs != 0) {
+      const Uint64 nowMs = SDL_GetTicks64();
+      if (nowMs >= deadlineMs) return LiveWake::kTimeout;
+      waitMs = static_cast<int>(deadlineMs - nowMs);
+    }
+    const bool got = waitMs < 0 ? SDL_WaitEvent(&event) != 0 : SDL_WaitEventTimeout(&event, waitMs) != 0;
+    if (!got) continue;
+    if (event.type == d.inputEventType) return LiveWake::kInput;
+    if (d.TakeEvent(event, nullptr) == Devices::Happening::kClose) return LiveWake::kClose;
+    if (d.presentNeeded) d.Show(video);
+  }
+}
+
+void SdlHost::SetTitle(const std::string& title) { SDL_SetWindowTitle(devices_->window, title.c_str()); }
 
 bool SdlHost::HasSound() const { return devices_->audio != 0; }
 

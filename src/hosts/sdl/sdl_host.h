@@ -4,6 +4,7 @@
 // program that creates it stays free of SDL.
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,19 @@ class SdlHost : public Host {
   // screen, keeps showing `video` until a key is pressed or the window is closed.
   // Keys typed before the call do not count.
   void ShowUntilKeyOrClose(const Video& video);
+
+  // What ended a WaitForInputOrClose.
+  enum class LiveWake { kInput, kClose, kTimeout };
+
+  // WaitForInputOrClose: shows `video`, then blocks until one of `fds` is
+  // readable, the window is closed, or `timeoutMs` (negative: no limit) has
+  // passed; keys are not taken. The descriptors are watched by a thread of the
+  // host that wakes the event wait, so nothing polls while nothing comes; pass
+  // the same descriptors on every call.
+  LiveWake WaitForInputOrClose(const Video& video, std::span<const int> fds, int timeoutMs);
+
+  // SetTitle: the window's title.
+  void SetTitle(const std::string& title);
 
   // Whether an audio device was opened.
   bool HasSound() const;

@@ -1,0 +1,251 @@
+#include "log_live.h"
+
+#include <poll.h>
+
+#include <cerrno>
+#include <chrono>
+#include <iostream>
+#include <memory>
+
+#include "cli/followed_file.h"
+#include "cli/png_writer.h"
+#include "cli/tool_status.h"
+#include "hosts/headless/headless_host.h"
+#include "log/live_log.h"
+#include "log/live_map.h"
+#include "log/log_reader.h"
+#include "pc/machine.h"
+#include "pc/video.h"
+#ifdef KORVALINDE_WITH_WINDOW
+#include "hosts/sdl/sdl_host.h"
+#endif
+
+namespace korvalinde {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// Notes change as often as datagrams come; they are shown at most this often.
+constexpr milliseconds kNoteInterval{1000};
+constexpr milliseconds kNoWake{-1};
+constexpr std::string_view kToolName = "korvalinde-log";
+
+// What the picture shows and the notes about it, from every input of the session.
+class LiveSession {
+ public:
+  LiveSession(const LiveSetup& setup, const HomeStation& home, Machine& machine)
+      : setup_(setup), painter_(machine) {
+    live_.SetHome(home);
+    std::string error;
+    if (!setup.follow.empty()) {
+      file_ = FollowedFile::Open(setup.follow, error);
+      if (!file_) throw LiveFailure{2, error};
+    }
+    if (setup.udp) {
+      udp_ = UdpListener::Open(*setup.udp, error);
+      if (!udp_) throw LiveFailure{2, error};
+    }
+    Restart();
+    // What the file holds already is the start, not news for the rotator.
+    if (file_) file_->Update(FileSink());
+    painter_.DrawAll(live_);
+    rotatedTo_ = LatestKey();
+  }
+
+  std::vector<int> fds() const {
+    std::vector<int> fds;
+    if (file_) fds.push_back(file_->fd());
+    if (udp_) fds.push_back(udp_->fd());
+    return fds;
+  }
+
+  // Takes everything that has come; returns whether the picture changed.
+  bool TakeInput() {
+    LiveChange change;
+    pending_ = &change;
+    if (file_) file_->Update(FileSink());
+    if (udp_) udp_->TakeDatagrams([&](std::span<const std::uint8_t> bytes) { change.Merge(live_.TakeDatagram(bytes)); });
+    pending_ = nullptr;
+    if (!change.Any()) return false;
+    painter_.DrawChange(live_, change);
+    TurnRotator();
+    return true;
+  }
+
+  // The title of the window: the counts, then every note.
+  std::string Title() const {
+    std::string title = "KORVALINDE log: " + std::to_string(live_.fileContacts().size() + live_.udpContacts().size()) +
+                        " contacts, " + std::to_string(live_.heardSquares().size()) + " heard";
+    for (const std::string& note : Notes()) title += " | " + note;
+    return title;
+  }
+
+  // The notes alone, for standard error.
+  std::vector<std::string> Notes() const {
+    std::vector<std::string> notes;
+    if (file_ && !file_->note().empty()) notes.push_back(file_->note());
+    if (const std::string skipped = SkippedText(live_.counts()); !skipped.empty()) {
+      notes.push_back("skipped: " + skipped);
+    }
+    if (!rotatorNote_.empty()) notes.push_back(rotatorNote_);
+    return notes;
+  }
+
+  const LiveLog& live() const { return live_; }
+
+ private:
+  FollowedFile::Sink FileSink() {
+    return {[this] { Restart(); }, [this](std::string_view bytes) { reader_->Feed(bytes); }};
+  }
+
+  void Restart() {
+    LiveChange change = live_.ForgetFileContacts();
+    if (pending_ != nullptr) pending_->Merge(std::move(change));
+    reader_ = std::make_unique<LogReader>([this](LogRecord record) {
+      LiveChange taken = live_.TakeFileRecord(record);
+      if (pending_ != nullptr) pending_->Merge(std::move(taken));
+    });
+  }
+
+  std::string LatestKey() const {
+    const std::optional<LogContact>& latest = live_.latest();
+    if (!latest) return {};
+    return latest->call + '|' + latest->qsoDate + '|' + latest->timeOn + '|' + latest->locator;
+  }
+
+  // The antenna follows the latest contact, once for each new one.
+  void TurnRotator() {
+    if (!setup_.rotator) return;
+    const std::string key = LatestKey();
+    if (key.empty() || key == rotatedTo_) return;
+    rotatedTo_ = key;
+    rotatorNote_ = korvalinde::TurnRotator(*setup_.rotator, live_.latest()->path.bearingDeg).note;
+  }
+
+  const LiveSetup& setup_;
+  LiveLog live_;
+  LiveMapPainter painter_;
+  std::unique_ptr<FollowedFile> file_;
+  std::unique_ptr<UdpListener> udp_;
+  std::unique_ptr<LogReader> reader_;
+  LiveChange* pending_ = nullptr;
+  std::string rotatedTo_;
+  std::string rotatorNote_;
+};
+
+// Notes shown when they change, but at most once per interval: a note that
+// changes sooner waits for its turn, and only then is there a deadline to wake for.
+class NoteThrottle {
+ public:
+  // Whether `text` is to be shown now; when it must wait, `wakeIn` says how long
+  // (negative: nothing waits).
+  bool Due(const std::string& text, Clock::time_point now, milliseconds& wakeIn) {
+    wakeIn = kNoWake;
+    if (text == shown_) return false;
+    if (everShown_ && now - shownAt_ < kNoteInterval) {
+      wakeIn = std::chrono::duration_cast<milliseconds>(kNoteInterval - (now - shownAt_)) + milliseconds(1);
+      return false;
+    }
+    shown_ = text;
+    shownAt_ = now;
+    everShown_ = true;
+    return true;
+  }
+
+  bool Changed(const std::string& text) const { return text != shown_; }
+
+ private:
+  std::string shown_;
+  Clock::time_point shownAt_;
+  bool everShown_ = false;
+};
+
+std::string JoinedNotes(const std::vector<std::string>& notes) {
+  std::string text;
+  for (const std::string& note : notes) text += std::string(kToolName) + ": " + note + "\n";
+  return text;
+}
+
+void WritePicture(const Video& video, const std::string& png) {
+  std::string error;
+  if (!WritePng(PalettedImage{video.widthPx(), video.heightPx(), video.pixels(), video.palette()}, png, error)) {
+    throw LiveFailure{kToolOutputError, error};
+  }
+}
+
+// Waits until a descriptor is readable or `timeout` passes; poll sleeps in the
+// kernel meanwhile.
+bool WaitReadable(const std::vector<int>& fds, milliseconds timeout) {
+  std::vector<pollfd> entries;
+  for (const int fd : fds) entries.push_back({fd, POLLIN, 0});
+  for (;;) {
+    const int n = ::poll(entries.data(), entries.size(), static_cast<int>(std::max<long>(timeout.count(), 0)));
+    if (n < 0 && errno == EINTR) continue;
+    return n > 0;
+  }
+}
+
+HeadlessOptions QuietHeadless() {
+  HeadlessOptions options;
+  options.standardOutput = nullptr;
+  options.toolName = std::string(kToolName);
+  return options;
+}
+
+}  // namespace
+
+std::vector<LogContact> RunLiveHeadless(const LiveSetup& setup, const HomeStation& home) {
+  HeadlessHost host(QuietHeadless());
+  Machine machine(host, MachineConfig{setup.adapter});
+  LiveSession session(setup, home, machine);
+  WritePicture(machine.video(), setup.png);
+  const auto idleFor = std::chrono::duration_cast<milliseconds>(std::chrono::duration<double>(setup.untilIdleS));
+  Clock::time_point lastNews = Clock::now();
+  NoteThrottle notes;
+  milliseconds noteWake = kNoWake;
+  if (notes.Due(JoinedNotes(session.Notes()), Clock::now(), noteWake)) std::cerr << JoinedNotes(session.Notes());
+  for (;;) {
+    const Clock::time_point now = Clock::now();
+    const auto idleLeft = std::chrono::duration_cast<milliseconds>(lastNews + idleFor - now);
+    if (idleLeft.count() <= 0) break;
+    const milliseconds wait = noteWake < milliseconds(0) ? idleLeft : std::min(noteWake, idleLeft);
+    if (WaitReadable(session.fds(), wait) && session.TakeInput()) {
+      lastNews = Clock::now();
+      WritePicture(machine.video(), setup.png);
+    }
+    const std::string text = JoinedNotes(session.Notes());
+    if (notes.Due(text, Clock::now(), noteWake)) std::cerr << text << std::flush;
+  }
+  // The last word on the notes, however soon after the one before.
+  if (const std::string text = JoinedNotes(session.Notes()); notes.Changed(text)) std::cerr << text << std::flush;
+  WritePicture(machine.video(), setup.png);
+  return session.live().Contacts();
+}
+
+#ifdef KORVALINDE_WITH_WINDOW
+int RunLiveWindow(const LiveSetup& setup, const HomeStation& home) {
+  std::string error;
+  const auto host = SdlHost::Open(error);
+  if (!host) throw LiveFailure{1, "cannot open a window: " + error};
+  Machine machine(*host, MachineConfig{setup.adapter});
+  LiveSession session(setup, home, machine);
+  const std::vector<int> fds = session.fds();
+  NoteThrottle notes;
+  milliseconds noteWake = kNoWake;
+  if (notes.Due(session.Title(), Clock::now(), noteWake)) host->SetTitle(session.Title());
+  for (;;) {
+    const int timeoutMs = static_cast<int>(noteWake.count());
+    const SdlHost::LiveWake wake = host->WaitForInputOrClose(machine.video(), fds, timeoutMs);
+    if (wake == SdlHost::LiveWake::kClose) return 0;
+    if (wake == SdlHost::LiveWake::kInput) session.TakeInput();
+    if (notes.Due(session.Title(), Clock::now(), noteWake)) host->SetTitle(session.Title());
+  }
+}
+#else
+int RunLiveWindow(const LiveSetup&, const HomeStation&) {
+  throw LiveFailure{1, "this build has no window; give --png FILE --until-idle SECONDS"};
+}
+#endif
+
+}  // namespace korvalinde

@@ -1,0 +1,39 @@
+#pragma once
+// korvalinde-log's live mode: the log map kept up to date from a followed log file
+// and from the UDP messages of WSJT-X and its kin, in a window or, for scripts, on
+// the headless host until the input has been quiet for a while.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/rotator.h"
+#include "cli/udp_listener.h"
+#include "common/records.h"
+#include "log/contact.h"
+
+namespace korvalinde {
+
+struct LiveSetup {
+  std::string follow;                     // the log file to follow; empty: none
+  std::optional<UdpAddress> udp;          // where to listen; none: no UDP
+  std::optional<RotatorAddress> rotator;  // where rotctld is; none: no rotator
+  int adapter = 0;
+  std::string png;                        // the headless twin's picture
+  double untilIdleS = 0;                  // the headless twin ends after this long without news
+};
+
+// Ends the live mode with a status and one line for standard error.
+struct LiveFailure {
+  int status;
+  std::string message;
+};
+
+// The window, until it is closed; returns the exit status.
+int RunLiveWindow(const LiveSetup& setup, const HomeStation& home);
+
+// The headless twin: writes the picture to setup.png whenever it changes and once
+// more at the end; returns the contacts for the table.
+std::vector<LogContact> RunLiveHeadless(const LiveSetup& setup, const HomeStation& home);
+
+}  // namespace korvalinde

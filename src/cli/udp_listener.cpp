@@ -1,0 +1,118 @@
+#include "cli/udp_listener.h"
+
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <system_error>
+
+namespace korvalinde {
+namespace {
+
+// The largest datagram UDP over IPv4 can carry.
+constexpr std::size_t kMaxDatagramBytes = 65536;
+
+std::string ErrnoText(int error) { return std::error_code(error, std::generic_category()).message(); }
+
+bool IsMulticast(in_addr address) { return IN_MULTICAST(ntohl(address.s_addr)); }
+
+// Every interface that is up and can take multicast, and loopback, where local
+// senders such as WSJT-X on the same machine reach the group.
+int JoinGroup(int fd, in_addr group) {
+  int joined = 0;
+  ifaddrs* list = nullptr;
+  if (::getifaddrs(&list) != 0) return 0;
+  for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
+    if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET) continue;
+    const bool up = (entry->ifa_flags & IFF_UP) != 0;
+    const bool carries = (entry->ifa_flags & (IFF_MULTICAST | IFF_LOOPBACK)) != 0;
+    if (!up || !carries) continue;
+    ip_mreqn request{};
+    request.imr_multiaddr = group;
+    request.imr_ifindex = static_cast<int>(::if_nametoindex(entry->ifa_name));
+    if (::setsockopt(fd, IPPROTO_IP, IP_ADD_MEMBERSHIP, &request, sizeof request) == 0) ++joined;
+  }
+  ::freeifaddrs(list);
+  return joined;
+}
+
+}  // namespace
+
+std::optional<UdpAddress> ParseUdpAddress(std::string_view text, std::string& error) {
+  UdpAddress address;
+  std::string_view port = text;
+  if (const std::size_t colon = text.rfind(':'); colon != std::string_view::npos) {
+    address.host = std::string(text.substr(0, colon));
+    port = text.substr(colon + 1);
+    in_addr parsed{};
+    if (::inet_pton(AF_INET, address.host.c_str(), &parsed) != 1) {
+      error = "\"" + address.host + "\" is no IPv4 address";
+      return std::nullopt;
+    }
+  }
+  unsigned value = 0;
+  const auto [end, problem] = std::from_chars(port.data(), port.data() + port.size(), value);
+  if (port.empty() || problem != std::errc() || end != port.data() + port.size() || value == 0 || value > 65535) {
+    error = "\"" + std::string(port) + "\" is no port number (1 to 65535)";
+    return std::nullopt;
+  }
+  address.port = static_cast<std::uint16_t>(value);
+  return address;
+}
+
+std::unique_ptr<UdpListener> UdpListener::Open(const UdpAddress& address, std::string& error) {
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  local.sin_port = htons(address.port);
+  if (::inet_pton(AF_INET, address.host.c_str(), &local.sin_addr) != 1) {
+    error = "\"" + address.host + "\" is no IPv4 address";
+    return nullptr;
+  }
+  const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    error = "cannot open a UDP socket: " + ErrnoText(errno);
+    return nullptr;
+  }
+  std::unique_ptr<UdpListener> listener(new UdpListener(fd, IsMulticast(local.sin_addr)));
+  const std::string where = address.host + ":" + std::to_string(address.port);
+  if (listener->multicast_) {
+    // Other programs listen to the same group and port; bound to the group, the
+    // socket takes only what is sent to it.
+    const int yes = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  }
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
+    error = "cannot listen on UDP " + where + ": " + ErrnoText(errno);
+    return nullptr;
+  }
+  if (listener->multicast_ && JoinGroup(fd, local.sin_addr) == 0) {
+    error = "cannot join the multicast group " + where + ": " + ErrnoText(errno);
+    return nullptr;
+  }
+  return listener;
+}
+
+UdpListener::~UdpListener() { ::close(fd_); }
+
+std::size_t UdpListener::TakeDatagrams(const std::function<void(std::span<const std::uint8_t>)>& take,
+                                       std::size_t most) {
+  static thread_local std::array<std::uint8_t, kMaxDatagramBytes> buffer;
+  std::size_t taken = 0;
+  while (taken < most) {
+    const ssize_t n = ::recv(fd_, buffer.data(), buffer.size(), 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;  // nothing more now, or an error that the next wait shows again
+    ++taken;
+    take(std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(n)));
+  }
+  return taken;
+}
+
+}  // namespace korvalinde
