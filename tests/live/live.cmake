@@ -26,3 +26,9 @@ korvalinde_test(live_wsjtx_go_test
   LIBS korvalinde_log)
 target_compile_definitions(live_wsjtx_go_test PRIVATE KORVALINDE_WSJTX_SENDER="${KORVALINDE_WSJTX_SENDER}")
 add_dependencies(live_wsjtx_go_test wsjtx_sender)
+
+korvalinde_test(live_mode_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/live_mode_test.cpp ${CMAKE_CURRENT_LIST_DIR}/live_peers.cpp
+  LIBS korvalinde_log korvalinde_headless)
+target_compile_definitions(live_mode_test PRIVATE KORVALINDE_WSJTX_SENDER="${KORVALINDE_WSJTX_SENDER}")
+add_dependencies(live_mode_test wsjtx_sender korvalinde-log)

@@ -1,0 +1,377 @@
+// korvalinde-log's live mode with real peers on this machine: WSJT-X's datagrams
+// from the wsjtx-go package, a followed log file changed step by step, and
+// Hamlib's rotctld. The pictures are checked against korvalinde-log's own picture
+// of the same contacts.
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "control/program_driver.h"
+#include "geometry/path.h"
+#include "hosts/headless/headless_host.h"
+#include "live/live_peers.h"
+#include "locator/locator_entry.h"
+#include "map/projection.h"
+#include "pc/machine.h"
+#include "support/child_process.h"
+#include "support/png_reader.h"
+#include "support/scratch_directory.h"
+
+namespace korvalinde::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::seconds;
+
+const std::string kLogTool = KORVALINDE_BINARY_DIR "/app/korvalinde-log";
+constexpr std::uint32_t kHeardRgb = 0xFFFF55;  // colour 14 of the VGA palette
+constexpr int kMapRightPx = 395;
+// Long enough for a loaded machine to start the sender after korvalinde-log.
+constexpr const char* kUntilIdle = "4";
+
+std::string AdifField(const std::string& name, const std::string& value) {
+  return "<" + name + ":" + std::to_string(value.size()) + ">" + value + " ";
+}
+
+std::string Record(const std::string& call, const std::string& grid, const std::string& time = "120000") {
+  return AdifField("call", call) + AdifField("gridsquare", grid) + AdifField("qso_date", "20261225") +
+         AdifField("time_on", time) + "<eor>\n";
+}
+
+const std::string kHeader = "Written by a logger\n<adif_ver:5>3.1.0 <eoh>\n";
+
+class LiveDir : public ScratchDirectory {
+ public:
+  LiveDir() : ScratchDirectory("live") {
+    fs::copy_file(fs::path(KORVALINDE_SOURCE_DIR) / "examples" / "STATION.DAT", path() / "STATION.DAT");
+  }
+
+  // korvalinde-log's own picture of `records` as a log file.
+  PngImage LogToolPicture(const std::string& records) const {
+    Write("reference.adi", kHeader + records);
+    const int status = RunChild({kLogTool, "reference.adi", "--png", "reference.png", "--table", "reference.txt"},
+                                {.dir = path(), .stderrFile = "reference-errors"});
+    EXPECT_EQ(status, 0) << Read("reference-errors");
+    return ReadPng(path() / "reference.png");
+  }
+};
+
+// The map left of the panel is the log tool's picture but for heard markers.
+bool SameMapButMarkers(const PngImage& live, const PngImage& reference) {
+  if (live.width != reference.width || live.height != reference.height) return false;
+  for (int y = 0; y < live.height; ++y) {
+    for (int x = 0; x <= kMapRightPx; ++x) {
+      if (live.At(x, y) != reference.At(x, y) && live.At(x, y) != kHeardRgb) return false;
+    }
+  }
+  return true;
+}
+
+bool PictureMatches(const fs::path& png, const PngImage& reference) {
+  if (!fs::exists(png)) return false;
+  try {
+    return SameMapButMarkers(ReadPng(png), reference);
+  } catch (const std::runtime_error&) {
+    return false;
+  }
+}
+
+// Where the live map puts a heard square's marker on VGA: at its subsquare LL, as
+// a four-character GRIDSQUARE is placed.
+MapPixel MarkerPixel(const std::string& square) {
+  HeadlessOptions options;
+  options.standardOutput = nullptr;
+  HeadlessHost host(options);
+  Machine machine(host, MachineConfig{VGA});
+  ProgramState state;
+  OpenMap(machine, state);
+  return ProjectToMap(TargetFromText(square + "LL").position, state.profile.mapScaleX, state.profile.mapScaleY);
+}
+
+int HeardPixelsAround(const PngImage& image, MapPixel at) {
+  int n = 0;
+  for (int y = at.y - 3; y <= at.y + 3; ++y) {
+    for (int x = at.x - 3; x <= at.x + 3; ++x) n += image.At(x, y) == kHeardRgb;
+  }
+  return n;
+}
+
+int HeardPixels(const PngImage& image) {
+  int n = 0;
+  for (const std::uint32_t rgb : image.rgb) n += rgb == kHeardRgb;
+  return n;
+}
+
+std::vector<std::string> LiveArgs(std::uint16_t udpPort, std::vector<std::string> more = {}) {
+  std::vector<std::string> args = {kLogTool, "--udp", std::to_string(udpPort), "--png", "live.png",
+                                   "--until-idle", kUntilIdle, "--table", "table.txt"};
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+void Send(const LiveDir& dir, const std::string& script, const std::string& to) {
+  std::string errors;
+  ASSERT_EQ(SendWithWsjtxGo(script, to, dir.path(), errors), 0) << errors;
+}
+
+TEST(LiveUdp, WorkedContactsAsTheLogToolDrawsThemAndHeardSquaresMarked) {
+  LiveDir dir;
+  const std::uint16_t port = FreePort(SOCK_DGRAM);
+  ChildProcess live(LiveArgs(port), {.dir = dir.path(), .stderrFile = "errors"});
+  ASSERT_TRUE(WaitUntil([&] { return UdpPortBound(port); }));
+  Send(dir,
+       "heartbeat\nstatus\n"
+       "decode CQ DL1ABC JO62\ndecode CQ DX EA1AA IN53\ndecode DL1ABC F5XYZ JN18\ndecode TNX 73 GL\n"
+       "logged F5XYZ JN18 14074000 FT8 20261225 103000\nlogged SP5AB KO02 7074000 FT8 20261225 104000\n"
+       "clear\nclose\n",
+       "127.0.0.1:" + std::to_string(port));
+  ASSERT_EQ(live.WaitFor(seconds(60)), 0) << dir.Read("errors");
+
+  const PngImage picture = ReadPng(dir / "live.png");
+  EXPECT_TRUE(SameMapButMarkers(picture, dir.LogToolPicture(Record("F5XYZ", "JN18", "103000") +
+                                                             Record("SP5AB", "KO02", "104000"))));
+  for (const std::string square : {"JO62", "IN53", "JN18"}) {
+    EXPECT_GE(HeardPixelsAround(picture, MarkerPixel(square)), 5) << square;
+  }
+  EXPECT_LE(HeardPixels(picture), 3 * 13);
+  const std::string table = dir.Read("table.txt");
+  EXPECT_NE(table.find("F5XYZ       20261225  103000  20m    FT8    JN18LL"), std::string::npos) << table;
+  EXPECT_NE(table.find("SP5AB       20261225  104000  40m    FT8    KO02LL"), std::string::npos) << table;
+  EXPECT_NE(table.find("2 of 2 contacts on the map"), std::string::npos) << table;
+  EXPECT_EQ(dir.Read("errors"), "korvalinde-log: skipped: 1 no standard message\n");
+}
+
+// Another listener on the same group and port gets the datagrams as well.
+TEST(LiveUdp, MulticastGroupSharedWithAnotherListener) {
+  LiveDir dir;
+  const std::uint16_t port = FreePort(SOCK_DGRAM);
+  const std::string group = "224.0.0.73:" + std::to_string(port);
+  const int other = ::socket(AF_INET, SOCK_DGRAM, 0);
+  const int yes = 1;
+  ::setsockopt(other, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  sockaddr_in bound{};
+  bound.sin_family = AF_INET;
+  bound.sin_port = htons(port);
+  ::inet_pton(AF_INET, "224.0.0.73", &bound.sin_addr);
+  ASSERT_EQ(::bind(other, reinterpret_cast<sockaddr*>(&bound), sizeof bound), 0);
+  ip_mreqn join{};
+  ::inet_pton(AF_INET, "224.0.0.73", &join.imr_multiaddr);
+  ::inet_pton(AF_INET, "127.0.0.1", &join.imr_address);
+  ASSERT_EQ(::setsockopt(other, IPPROTO_IP, IP_ADD_MEMBERSHIP, &join, sizeof join), 0);
+
+  ChildProcess live({kLogTool, "--udp", group, "--png", "live.png", "--until-idle", kUntilIdle, "--table", "table.txt"},
+                    {.dir = dir.path(), .stderrFile = "errors"});
+  ASSERT_TRUE(WaitUntil([&] { return UdpSocketsOnPort(port) == 2; }));
+  Send(dir, "logged F5XYZ JN18 14074000 FT8 20261225 103000\n", group);
+  ASSERT_EQ(live.WaitFor(seconds(60)), 0) << dir.Read("errors");
+
+  pollfd entry{other, POLLIN, 0};
+  EXPECT_EQ(::poll(&entry, 1, 5000), 1);
+  ::close(other);
+  EXPECT_NE(dir.Read("table.txt").find("F5XYZ"), std::string::npos);
+  EXPECT_TRUE(SameMapButMarkers(ReadPng(dir / "live.png"), dir.LogToolPicture(Record("F5XYZ", "JN18", "103000"))));
+}
+
+
+// A logger's file changed step by step while korvalinde-log follows it. A decode
+// sent after a step that changes no path is the sign that the step was taken: the
+// file's notification came first, and a wake takes the file before the socket.
+TEST(LiveFollow, ThePictureAfterEachStepOfTheFile) {
+  LiveDir dir;
+  const std::uint16_t port = FreePort(SOCK_DGRAM);
+  const std::string to = "127.0.0.1:" + std::to_string(port);
+  const std::string a = Record("DL1A", "JO62QM", "100000"), b = Record("F5B", "JN18EU", "101000");
+  const std::string c = Record("SP5C", "KO02MF", "102000"), d = Record("OK1D", "JO70FB", "103000");
+  const std::string e = Record("EA1E", "IN53UJ", "104000"), f = Record("G4F", "IO91WM", "105000");
+  const std::string g = Record("I1G", "JN45NL", "110000");
+  const fs::path log = dir / "logger.adi";
+  const auto append = [&](const std::string& bytes) { std::ofstream(log, std::ios::app | std::ios::binary) << bytes; };
+  const auto expect = [&](const std::string& step, const std::string& records) {
+    const PngImage reference = dir.LogToolPicture(records);
+    EXPECT_TRUE(WaitUntil([&] { return PictureMatches(dir / "live.png", reference); })) << step;
+  };
+  const auto heard = [&](const std::string& step, const std::string& square) {
+    Send(dir, "decode CQ TEST1 " + square + "\n", to);
+    const MapPixel at = MarkerPixel(square);
+    EXPECT_TRUE(WaitUntil([&] {
+      try {
+        return HeardPixelsAround(ReadPng(dir / "live.png"), at) >= 5;
+      } catch (const std::runtime_error&) {
+        return false;
+      }
+    })) << step;
+  };
+
+  dir.Write("logger.adi", kHeader + a);
+  ChildProcess live({kLogTool, "--follow", "logger.adi", "--udp", std::to_string(port), "--station", "STATION.DAT",
+                     "--png", "live.png", "--until-idle", "20", "--table", "table.txt"},
+                    {.dir = dir.path(), .stderrFile = "errors"});
+  ASSERT_TRUE(WaitUntil([&] { return UdpPortBound(port); }));
+  expect("what the file held", a);
+
+  append(b);
+  expect("a record appended", a + b);
+
+  append(c.substr(0, 20));
+  heard("half a record appended", "JO31");
+  expect("half a record waits", a + b);
+  append(c.substr(20));
+  expect("the rest of the record", a + b + c);
+
+  fs::resize_file(log, 0);
+  append(kHeader + d);
+  expect("truncated and written anew", d);
+
+  dir.Write("logger.adi.new", kHeader + e + f);
+  fs::rename(dir / "logger.adi.new", log);
+  expect("replaced by another file", e + f);
+
+  fs::remove(log);
+  heard("deleted", "JO20");
+  expect("gone, its contacts stay", e + f);
+
+  dir.Write("logger.adi", kHeader + g);
+  expect("made again", g);
+
+  // Rotated: the logger renames its file and starts an empty one.
+  fs::rename(log, dir / "logger.adi.1");
+  dir.Write("logger.adi", kHeader);
+  expect("rotated", "");
+  append(a);
+  expect("the first record of the new file", a);
+
+  ::kill(live.pid(), SIGTERM);
+  live.Wait();
+  EXPECT_NE(dir.Read("errors").find("logger.adi is gone; waiting for it"), std::string::npos) << dir.Read("errors");
+}
+
+
+// Hamlib's dummy rotator, started here on a free port and stopped at the end.
+class Rotctld {
+ public:
+  Rotctld()
+      : port_(FreePort(SOCK_STREAM)),
+        process_({"rotctld", "-m", "1", "-T", "127.0.0.1", "-t", std::to_string(port_)}, {}) {
+    EXPECT_TRUE(WaitUntil([&] { return RotatorPosition(port_).has_value(); }));
+  }
+  ~Rotctld() { ::kill(process_.pid(), SIGTERM); }
+  std::uint16_t port() const { return port_; }
+
+  // The dummy turns a few degrees a second; this waits until it stands at `bearing`.
+  bool ReachesBearing(int bearing) const {
+    return WaitUntil(
+        [&] {
+          const auto position = RotatorPosition(port_);
+          return position && position->first == bearing && position->second == 0;
+        },
+        seconds(90));
+  }
+
+ private:
+  std::uint16_t port_;
+  ChildProcess process_;
+};
+
+int BearingFromStation(const std::string& locator) {
+  // examples/STATION.DAT: JO52AH at 10 E, 52.3 N.
+  return ComputePath({10, 52.3}, TargetFromText(locator).position).bearingDeg;
+}
+
+// Contacts to the north, so that the dummy's slow turns stay short.
+TEST(LiveRotator, TurnedToEachNewContactsBearing) {
+  LiveDir dir;
+  Rotctld rotator;
+  const std::uint16_t port = FreePort(SOCK_DGRAM);
+  ChildProcess live(LiveArgs(port, {"--rotator", std::to_string(rotator.port())}),
+                    {.dir = dir.path(), .stderrFile = "errors"});
+  ASSERT_TRUE(WaitUntil([&] { return UdpPortBound(port); }));
+  const std::string to = "127.0.0.1:" + std::to_string(port);
+  const int first = BearingFromStation("JP64LL"), second = BearingFromStation("JP70LL");
+  ASSERT_NE(first, second);
+  Send(dir, "logged LA1AB JP64 14074000 FT8 20261225 103000\n", to);
+  EXPECT_TRUE(rotator.ReachesBearing(first)) << first;
+  Send(dir, "decode CQ SM1XY JO97\nlogged SM2CD JP70 14074000 FT8 20261225 104000\n", to);
+  EXPECT_TRUE(rotator.ReachesBearing(second)) << second;
+  ASSERT_EQ(live.WaitFor(seconds(120)), 0) << dir.Read("errors");
+  const std::string prefix = "korvalinde-log: rotator 127.0.0.1:" + std::to_string(rotator.port()) + ": turning to ";
+  EXPECT_NE(dir.Read("errors").find(prefix + std::to_string(second) + ", now at "), std::string::npos)
+      << dir.Read("errors");
+}
+
+// A listener of this test's own that answers as `answer` says.
+class FakeRotator {
+ public:
+  enum class Answer { kNone, kError };
+  explicit FakeRotator(Answer answer) : answer_(answer) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size);
+    port_ = ntohs(address.sin_port);
+    ::listen(fd_, 4);
+    if (answer_ == Answer::kError) thread_ = std::thread([this] { AnswerWithAnError(); });
+  }
+  ~FakeRotator() {
+    ::shutdown(fd_, SHUT_RDWR);
+    ::close(fd_);
+    if (thread_.joinable()) thread_.join();
+  }
+  std::uint16_t port() const { return port_; }
+
+ private:
+  void AnswerWithAnError() {
+    const int client = ::accept(fd_, nullptr, nullptr);
+    if (client < 0) return;
+    char line[64];
+    if (::read(client, line, sizeof line) > 0 && ::write(client, "RPRT -8\n", 8) == 8) {
+      pollfd entry{client, POLLIN, 0};
+      ::poll(&entry, 1, 5000);
+    }
+    ::close(client);
+  }
+
+  Answer answer_;
+  int fd_ = -1;
+  std::uint16_t port_ = 0;
+  std::thread thread_;
+};
+
+// Each rotator that cannot turn gives its note and the session goes on.
+TEST(LiveRotator, ARotatorThatCannotTurnGivesANote) {
+  FakeRotator stalls(FakeRotator::Answer::kNone), errs(FakeRotator::Answer::kError);
+  const struct {
+    std::uint16_t port;
+    std::string why;
+  } cases[] = {{FreePort(SOCK_STREAM), "(Connection refused)"},
+               {stalls.port(), "(no answer within the timeout)"},
+               {errs.port(), "(it answered \"RPRT -8\")"}};
+  for (const auto& c : cases) {
+    LiveDir dir;
+    const std::uint16_t port = FreePort(SOCK_DGRAM);
+    ChildProcess live(LiveArgs(port, {"--rotator", std::to_string(c.port)}), {.dir = dir.path(), .stderrFile = "errors"});
+    ASSERT_TRUE(WaitUntil([&] { return UdpPortBound(port); }));
+    Send(dir, "logged LA1AB JP64 14074000 FT8 20261225 103000\n", "127.0.0.1:" + std::to_string(port));
+    ASSERT_EQ(live.WaitFor(seconds(60)), 0) << dir.Read("errors");
+    EXPECT_EQ(dir.Read("errors"), "korvalinde-log: rotator 127.0.0.1:" + std::to_string(c.port) + ": not turned to " +
+                                      std::to_string(BearingFromStation("JP64LL")) + " " + c.why + "\n");
+    EXPECT_NE(dir.Read("table.txt").find("LA1AB"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace korvalinde::testing

@@ -1,0 +1,89 @@
+#include "live/live_peers.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "support/child_process.h"
+#include "support/scratch_directory.h"
+
+namespace korvalinde::testing {
+
+std::uint16_t FreePort(int socketType) {
+  const int fd = ::socket(AF_INET, socketType, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+int UdpSocketsOnPort(std::uint16_t port) {
+  int sockets = 0;
+  std::ifstream table("/proc/net/udp");
+  std::string line;
+  char wanted[8];
+  std::snprintf(wanted, sizeof wanted, ":%04X", port);
+  std::getline(table, line);  // the heading
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, local;
+    fields >> slot >> local;
+    if (local.size() > 5 && local.substr(local.size() - 5) == wanted) ++sockets;
+  }
+  return sockets;
+}
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds bound) {
+  const auto end = std::chrono::steady_clock::now() + bound;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+int SendWithWsjtxGo(const std::string& script, const std::string& to, const std::filesystem::path& dir,
+                    std::string& errors) {
+  std::ofstream(dir / "sender-script") << script;
+  const int status = RunChild({KORVALINDE_WSJTX_SENDER, "-to", to},
+                              {.dir = dir, .stdinFile = "sender-script", .stderrFile = "sender-errors"});
+  errors = ReadWholeFile(dir / "sender-errors");
+  return status;
+}
+
+std::optional<std::pair<double, double>> RotatorPosition(std::uint16_t port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::optional<std::pair<double, double>> position;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::write(fd, "p\n", 2) == 2) {
+    std::string answer;
+    char chunk[256];
+    pollfd entry{fd, POLLIN, 0};
+    while (std::count(answer.begin(), answer.end(), '\n') < 2 && ::poll(&entry, 1, 2000) == 1) {
+      const ssize_t n = ::read(fd, chunk, sizeof chunk);
+      if (n <= 0) break;
+      answer.append(chunk, static_cast<std::size_t>(n));
+    }
+    double az = 0, el = 0;
+    if (std::sscanf(answer.c_str(), "%lf\n%lf", &az, &el) == 2) position = std::make_pair(az, el);
+  }
+  ::close(fd);
+  return position;
+}
+
+}  // namespace korvalinde::testing

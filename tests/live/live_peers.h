@@ -1,0 +1,34 @@
+#pragma once
+// The peers of the live tests, on this machine only: free ports, korvalinde-log in
+// its live mode, the wsjtx-go sender, Hamlib's rotctld, and waits that end when
+// what they wait for has happened or a bound has passed.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace korvalinde::testing {
+
+// A port no one listens on now, for SOCK_DGRAM or SOCK_STREAM on 127.0.0.1.
+std::uint16_t FreePort(int socketType);
+
+// How many UDP sockets of this machine are bound to `port`, in the kernel's table.
+int UdpSocketsOnPort(std::uint16_t port);
+inline bool UdpPortBound(std::uint16_t port) { return UdpSocketsOnPort(port) > 0; }
+
+// Calls `done` every 10 ms until it holds or `bound` passes; returns whether it held.
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds bound = std::chrono::seconds(30));
+
+// Sends the datagrams of `script` (the sender's lines) to `to`; returns its status
+// and puts its standard error in `errors`.
+int SendWithWsjtxGo(const std::string& script, const std::string& to, const std::filesystem::path& dir,
+                    std::string& errors);
+
+// Asks rotctld at `port` with "p"; the azimuth and elevation, or nothing.
+std::optional<std::pair<double, double>> RotatorPosition(std::uint16_t port);
+
+}  // namespace korvalinde::testing
