@@ -42,4 +42,19 @@ if (cd "$work" && env HOME="$home" XDG_CONFIG_HOME="$work/file" sh "$work/launch
   failures=$((failures + 1))
 fi
 
+# A HOME that is empty, unset or relative is refused, with a word why, and nothing made.
+for bad in "HOME=" "HOME=relhome" "-u HOME"; do
+  if out=$(cd "$work" && env -u XDG_CONFIG_HOME $bad sh "$work/launcher" 2>&1); then
+    echo "FAIL $bad: the launcher went on" >&2
+    failures=$((failures + 1))
+  fi
+  case "$out" in
+    "korvalinde: HOME is "*", not an absolute folder: set HOME or XDG_CONFIG_HOME to one") ;;
+    *) echo "FAIL $bad: said '$out'" >&2; failures=$((failures + 1)) ;;
+  esac
+done
+[ ! -e "$work/relhome" ] && [ ! -e /.config/korvalinde ] || { echo "FAIL: a folder was made for a bad HOME" >&2; failures=$((failures + 1)); }
+# With an absolute XDG_CONFIG_HOME, HOME is not needed.
+expect "HOME relative, XDG_CONFIG_HOME absolute" "$work/xdg/korvalinde" HOME=relhome "XDG_CONFIG_HOME=$work/xdg"
+
 [ "$failures" -eq 0 ]
