@@ -31,6 +31,7 @@
 #include "log/log_table.h"
 #include "map/azimuthal_map.h"
 #include "pc/adapter_names.h"
+#include "pc/cp437.h"
 #include "pc/disk.h"
 #include "pc/graphics.h"
 #include "hosts/headless/headless_host.h"
@@ -145,7 +146,9 @@ ReadLog ReadLogFile(const std::string& path) {
     throw Failure{kInputStatus, path + " is not an ADIF log: " + reason};
   }
   // Lines of an EDI log that are no QSO lines never stop the command; they are told.
-  for (const std::string& note : reader.notes()) std::cerr << "korvalinde-log: " << path << ": " << note << '\n';
+  for (const std::string& note : reader.notes()) {
+    std::cerr << "korvalinde-log: " << Printable(path + ": " + note) << '\n';
+  }
   log.identity = file.identity();
   return log;
 }
@@ -358,7 +361,8 @@ int main(int argc, char** argv) {
     CheckFileNames(options, app);
     return Run(options);
   } catch (const Failure& failure) {
-    std::cerr << "korvalinde-log: " << failure.message << '\n';
+    // What a log holds never drives the terminal.
+    std::cerr << "korvalinde-log: " << Printable(failure.message) << '\n';
     return failure.status;
   }
 }

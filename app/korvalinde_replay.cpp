@@ -20,6 +20,7 @@
 
 #include "control/program_driver.h"
 #include "pc/adapter_names.h"
+#include "pc/cp437.h"
 #include "cli/event_log.h"
 #include "hosts/headless/headless_host.h"
 #include "cli/key_file.h"
@@ -44,7 +45,8 @@ struct ReplayOptions {
   std::string logFile;
 };
 
-void Fail(const std::string& message) { std::cerr << "korvalinde-replay: " << message << '\n'; }
+// What a key file holds never drives the terminal.
+void Fail(const std::string& message) { std::cerr << "korvalinde-replay: " << Printable(message) << '\n'; }
 
 // The script's text, checked whole before the run; the host reads it in place.
 std::optional<std::string> LoadKeyScript(const ReplayOptions& options) {

@@ -22,27 +22,6 @@ std::string Trim(std::string text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// A log's data reaches the terminal or a file as plain text: control characters
-// (escape sequences among them, C1 ones too) and bytes that are no UTF-8 are shown
-// as '?'.
-std::string Printable(std::string_view text) {
-  std::string shown;
-  shown.reserve(text.size());
-  while (!text.empty()) {
-    std::size_t length = 0;
-    const std::optional<char32_t> point = DecodeUtf8(text, length);
-    // A broken start is one '?', however many bytes it has.
-    const bool control = point && (*point < 0x20 || (*point >= 0x7F && *point < 0xA0));
-    if (!point || control) {
-      shown += '?';
-    } else {
-      shown += text.substr(0, length);
-    }
-    text.remove_prefix(length);
-  }
-  return shown;
-}
-
 // Characters of a valid UTF-8 text: every byte but the continuation bytes.
 std::size_t CharacterCount(std::string_view text) {
   std::size_t count = 0;

@@ -121,6 +121,23 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& length) {
   return point;
 }
 
+std::string Printable(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  while (!text.empty()) {
+    std::size_t length = 0;
+    const std::optional<char32_t> point = DecodeUtf8(text, length);
+    const bool control = point && (*point < 0x20 || (*point >= 0x7F && *point < 0xA0));
+    if (!point || control) {
+      shown += '?';
+    } else {
+      shown += text.substr(0, length);
+    }
+    text.remove_prefix(length);
+  }
+  return shown;
+}
+
 std::string Cp437ToUtf8(std::string_view codes) {
   std::string text;
   text.reserve(codes.size());

@@ -32,6 +32,11 @@ void AppendUtf8(std::string& out, char32_t point);
 // start: the lead and the continuation bytes that still fitted it, at least 1.
 std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& length);
 
+// A text from outside (a log, a key file) as it may reach a terminal or a file:
+// control characters (escape sequences among them, C1 ones too) and bytes that are
+// no UTF-8 shown as '?', a broken start as one.
+std::string Printable(std::string_view text);
+
 // A text of code page 437 codes as UTF-8.
 std::string Cp437ToUtf8(std::string_view codes);
 

@@ -428,5 +428,54 @@ TEST(OutputsTest, AReplacedOutputKeepsItsMode) {
   EXPECT_EQ(fs::status(dir / "shared.csv").permissions(), fs::perms(0664));
 }
 
+// A title change and a screen clear, as a log or a key file may carry them: on
+// standard error they show as the table shows them, each control character a '?'.
+TEST(OutputsTest, ControlCharactersFromALogOrAKeyFileReachStandardErrorAsQuestionMarks) {
+  const ScratchDirectory dir("outputs-escapes");
+  dir.Write("STATION.DAT", kSampleStation);
+  const std::string escapes = "\x1b]0;pwn\x07\x1b[2J";
+  dir.Write("log.adi", "<CALL:1>A<GRIDSQUARE:6>IO94WM<MY_GRIDSQUARE:16>" + escapes + "xxxx<EOR>");
+  dir.Write("keys.txt", "<" + escapes + ">");
+  const struct {
+    std::vector<std::string> command;
+    std::string message;
+  } cases[] = {
+      {{kLogTool, "log.adi"},
+       "korvalinde-log: log.adi: record 1: MY_GRIDSQUARE \"?]0;pwn??[2Jxxxx\" is no locator; name the own station "
+       "with --station\n"},
+      {{kReplay, "--keys-file", "keys.txt"}, "korvalinde-replay: unknown key name <?]0;pwn??[2J> in key script\n"},
+  };
+  for (const auto& c : cases) {
+    RunChild(c.command, {.dir = dir.path(), .stderrFile = "stderr.txt"});
+    EXPECT_EQ(dir.Read("stderr.txt"), c.message);
+  }
+}
+
+// A reader that set its pipe non-blocking and reads slowly gets the whole table:
+// the tool waits for room rather than ending at the pipe's size.
+TEST(OutputsTest, ATableIntoASlowNonBlockingPipeIsWhole) {
+  const ScratchDirectory dir("outputs-pipe");
+  dir.Write("STATION.DAT", kSampleStation);
+  std::string log;
+  for (int record = 0; record < 50000; ++record) log += "<CALL:4>G4XX<GRIDSQUARE:6>IO94WM<EOR>\n";
+  dir.Write("log.adi", log);
+  ASSERT_EQ(RunChild({kLogTool, "log.adi", "--table", "table.txt"}, {.dir = dir.path()}), 0);
+  int pipeFds[2];
+  ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
+  ASSERT_EQ(fcntl(pipeFds[1], F_SETFL, O_NONBLOCK), 0);
+  std::string piped;
+  std::thread reader([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) piped.append(buffer, static_cast<std::size_t>(n));
+  });
+  const int status = RunChild({kLogTool, "log.adi"}, {.dir = dir.path(), .stderrFile = "stderr.txt", .stdoutPipe = pipeFds[1]});
+  close(pipeFds[1]);
+  reader.join();
+  close(pipeFds[0]);
+  EXPECT_EQ(status, 0) << dir.Read("stderr.txt");
+  EXPECT_EQ(piped, dir.Read("table.txt"));
+}
+
 }  // namespace
 }  // namespace korvalinde::testing
