@@ -29,6 +29,7 @@
 #include "cli/output_rule.h"
 #include "cli/tool_status.h"
 #include "pc/machine.h"
+#include "cli/rotator.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ struct ReplayOptions {
   std::string keysFile;
   std::string screensDir;
   std::string logFile;
+  std::string rotator;
 };
 
 // What a key file holds never drives the terminal.
@@ -94,6 +96,15 @@ bool ClaimOutputs(const ReplayOptions& options, OutputRule& rule) {
 int Replay(const ReplayOptions& options) {
   const std::optional<std::string> script = LoadKeyScript(options);
   if (!script) return kToolUsageError;
+  std::optional<RotatorAddress> rotator;
+  if (!options.rotator.empty()) {
+    std::string error;
+    rotator = ParseRotatorAddress(options.rotator, error);
+    if (!rotator) {
+      Fail("--rotator " + options.rotator + ": " + error);
+      return kToolUsageError;
+    }
+  }
   OutputRule rule;
   if (!ClaimOutputs(options, rule)) return kToolUsageError;
   if (!PrepareScreensDir(options.screensDir)) return kToolOutputError;
@@ -122,7 +133,14 @@ int Replay(const ReplayOptions& options) {
       .adapter = AdapterByName(options.adapter).value(), .videoMode = options.videoMode, .textRows = options.rows};
   Machine machine(host, config, log.get());
 
-  int status = RunProgram(machine);
+  // Each path the program shows turns the antenna; the answer goes to standard error.
+  PathObserver turnRotator;
+  if (rotator) {
+    turnRotator = [&](const TargetStation&, const PathResult& path) {
+      std::cerr << "korvalinde-replay: " << TurnRotator(*rotator, path.bearingDeg).note << '\n';
+    };
+  }
+  int status = RunProgram(machine, turnRotator);
 
   // After a failed output the run is over: nothing more is written.
   std::string error;
@@ -166,6 +184,7 @@ int main(int argc, char** argv) {
   keys->excludes(keysFile);
   CLI::Option* screens = app.add_option("--screens", options.screensDir, "folder for the screen of every key read");
   CLI::Option* logOption = app.add_option("--log", options.logFile, "event log as JSON Lines, - for standard output");
+  app.add_option("--rotator", options.rotator, "turn rotctld at [HOST:]PORT to the bearing of each path shown");
 
   try {
     app.parse(argc, argv);

@@ -64,23 +64,24 @@ void OpenMap(Machine& machine, ProgramState& state) {
 namespace {
 
 // One pass of the contact loop; returns the answer to "more locators?".
-char RunContact(Machine& machine, ProgramState& state) {
+char RunContact(Machine& machine, ProgramState& state, const PathObserver& observer) {
   Graphics& graphics = machine.graphics();
   DrawInfoPanel(graphics, state.home, state.profile);
   state.target = LocatorEntry(machine, state.profile);
   state.path = ComputePath(state.home.position, state.target.position);
   ShowPath(graphics, state.path, state.home, state.target, state.profile);
+  if (observer) observer(state.target, state.path);
   AskQuestion(graphics, state.profile, kMoreLocatorsQuestion);
   const char answer = ReadAnswerKey(machine);
   BlankPanelArea(graphics, state);
   return answer;
 }
 
-void RunMapCycles(Machine& machine, ProgramState& state) {
+void RunMapCycles(Machine& machine, ProgramState& state, const PathObserver& observer) {
   do {
     OpenMap(machine, state);
     do {
-      state.answerKey = RunContact(machine, state);
+      state.answerKey = RunContact(machine, state, observer);
     } while (state.answerKey == 'J');
     AskQuestion(machine.graphics(), state.profile, kRedrawQuestion);
     state.answerKey = ReadAnswerKey(machine);
@@ -101,11 +102,11 @@ char ReadAnswerKey(Machine& machine) {
   }
 }
 
-int RunProgram(Machine& machine) {
+int RunProgram(Machine& machine, const PathObserver& observer) {
   ProgramState state;
   try {
     StartUp(machine, state);
-    RunMapCycles(machine, state);
+    RunMapCycles(machine, state, observer);
     ShutDown(machine);
   } catch (const ProgramExit& exit) {
     return exit.status;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "common/records.h"
 
 namespace korvalinde {
@@ -20,8 +22,14 @@ struct ProgramState {
   char answerKey = 'N';
 };
 
-// Runs the whole program on `machine`; returns its exit status.
-int RunProgram(Machine& machine);
+// Told of each path once the program has shown it, before its question: the
+// program's own records, for a watcher outside it (a rotator) that the program
+// knows nothing of.
+using PathObserver = std::function<void(const TargetStation& target, const PathResult& path)>;
+
+// Runs the whole program on `machine`; returns its exit status. `observer`, when
+// given, sees every path shown.
+int RunProgram(Machine& machine, const PathObserver& observer = {});
 
 // The start of a map cycle: graphics opened with autodetection, the adapter's
 // display profile applied, the screen's largest column and row noted, the map drawn.

@@ -31,4 +31,4 @@ korvalinde_test(live_mode_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/live_mode_test.cpp ${CMAKE_CURRENT_LIST_DIR}/live_peers.cpp
   LIBS korvalinde_log korvalinde_headless)
 target_compile_definitions(live_mode_test PRIVATE KORVALINDE_WSJTX_SENDER="${KORVALINDE_WSJTX_SENDER}")
-add_dependencies(live_mode_test wsjtx_sender korvalinde-log)
+add_dependencies(live_mode_test wsjtx_sender korvalinde-log korvalinde-replay)

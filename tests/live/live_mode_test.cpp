@@ -373,5 +373,34 @@ TEST(LiveRotator, ARotatorThatCannotTurnGivesANote) {
   }
 }
 
+
+// The program itself, replayed: the antenna follows each typed locator's path,
+// through the driver's observer of the path shown.
+TEST(ReplayRotator, TurnedToTheBearingOfEachTypedLocator) {
+  LiveDir dir;
+  Rotctld rotator;
+  const std::string replay = KORVALINDE_BINARY_DIR "/app/korvalinde-replay";
+  for (const std::string locator : {"JP64LL", "JP70LL"}) {
+    const int status = RunChild({replay, "--keys", " " + locator + "<Enter>NN", "--rotator",
+                                 "127.0.0.1:" + std::to_string(rotator.port())},
+                                {.dir = dir.path(), .stderrFile = "errors"});
+    ASSERT_EQ(status, 0) << dir.Read("errors");
+    const int bearing = BearingFromStation(locator);
+    EXPECT_EQ(dir.Read("errors").rfind("korvalinde-replay: rotator 127.0.0.1:" + std::to_string(rotator.port()) +
+                                           ": turning to " + std::to_string(bearing) + ", now at ", 0),
+              0u)
+        << dir.Read("errors");
+    EXPECT_TRUE(rotator.ReachesBearing(bearing)) << locator;
+  }
+  // No rotator to be had: the note, and the program goes on to its end.
+  const int status = RunChild({replay, "--keys", " JP64LL<Enter>JJP70LL<Enter>NN", "--rotator",
+                               std::to_string(FreePort(SOCK_STREAM))},
+                              {.dir = dir.path(), .stderrFile = "errors"});
+  EXPECT_EQ(status, 0);
+  const std::string errors = dir.Read("errors");
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 2) << errors;
+  EXPECT_NE(errors.find("(Connection refused)"), std::string::npos) << errors;
+}
+
 }  // namespace
 }  // namespace korvalinde::testing
