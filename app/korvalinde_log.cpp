@@ -28,6 +28,7 @@
 #include "log_live.h"
 #include "log/log_map.h"
 #include "log/log_reader.h"
+#include "log/log_stats.h"
 #include "log/log_table.h"
 #include "map/azimuthal_map.h"
 #include "pc/adapter_names.h"
@@ -70,6 +71,8 @@ struct Options {
   std::string rotator;
   double untilIdleS = -1;
   bool live() const { return !follow.empty() || !udp.empty(); }
+  std::string stats;
+  bool points = false;
 };
 
 // The program's own map, or the whole world around the own station.
@@ -131,6 +134,7 @@ class InputFile {
 
 struct ReadLog : LogContacts {
   FileIdentity identity;
+  LogFormat format = LogFormat::kUndecided;
 };
 
 ReadLog ReadLogFile(const std::string& path) {
@@ -150,6 +154,7 @@ ReadLog ReadLogFile(const std::string& path) {
     std::cerr << "korvalinde-log: " << Printable(path + ": " + note) << '\n';
   }
   log.identity = file.identity();
+  log.format = reader.format();
   return log;
 }
 
@@ -178,31 +183,35 @@ void ClaimOutputs(const Options& options, OutputRule& rule) {
   std::string error;
   const bool claimed = (options.png.empty() || rule.Claim("--png " + options.png, options.png, error)) &&
                        (options.table == "-" ? rule.ClaimStandardOutput(error)
-                                             : rule.Claim("--table " + options.table, options.table, error));
+                                             : rule.Claim("--table " + options.table, options.table, error)) &&
+                       (options.stats.empty() || rule.Claim("--stats " + options.stats, options.stats, error));
   if (!claimed) throw Failure{kToolUsageError, error};
 }
 
-void WriteTableOut(const Options& options, const OutputRule& rule, const HomeStation& home,
-                   const std::vector<LogContact>& contacts) {
-  const TableFormat format = kFormats.at(options.format);
-  if (options.table == "-") {
-    FdStream out(STDOUT_FILENO);
-    WriteTable(out, format, home, contacts);
-    if (const int failure = out.Finish(); failure != 0) {
-      throw Failure{kToolOutputError, CannotWrite("standard output", failure)};
-    }
-    return;
-  }
+// `path` written whole by `write`, or not at all.
+void WriteWholeFile(const OutputRule& rule, const std::string& path, const std::function<void(std::ostream&)>& write) {
   std::string error;
-  if (!rule.MayWrite(options.table, error)) throw Failure{kToolUsageError, error};
+  if (!rule.MayWrite(path, error)) throw Failure{kToolUsageError, error};
   WholeFile file;
-  if (!file.Open(options.table, error)) throw Failure{kToolOutputError, error};
+  if (!file.Open(path, error)) throw Failure{kToolOutputError, error};
   FdStream out(file.fd());
-  WriteTable(out, format, home, contacts);
+  write(out);
   if (const int failure = out.Finish(); failure != 0) {
-    throw Failure{kToolOutputError, CannotWrite(options.table, failure)};
+    throw Failure{kToolOutputError, CannotWrite(path, failure)};
   }
   if (!file.Commit(error)) throw Failure{kToolOutputError, error};
+}
+
+void WriteTableOut(const Options& options, const OutputRule& rule, const HomeStation& home,
+                   const std::vector<LogContact>& contacts, TableOptions tableOptions) {
+  const TableFormat format = kFormats.at(options.format);
+  const auto write = [&](std::ostream& out) { WriteTable(out, format, home, contacts, tableOptions); };
+  if (options.table != "-") return WriteWholeFile(rule, options.table, write);
+  FdStream out(STDOUT_FILENO);
+  write(out);
+  if (const int failure = out.Finish(); failure != 0) {
+    throw Failure{kToolOutputError, CannotWrite("standard output", failure)};
+  }
 }
 
 double RadiusKm(const Options& options) {
@@ -242,7 +251,8 @@ void WriteMapPicture(const Options& options, const OutputRule& rule, const HomeS
 void CheckFileNames(const Options& options, const CLI::App& app) {
   for (const auto& [option, value] : {std::pair<std::string, const std::string&>{"--station", options.station},
                                       {"--png", options.png}, {"--table", options.table},
-                                      {"--follow", options.follow}, {"--udp", options.udp}}) {
+                                      {"--follow", options.follow}, {"--udp", options.udp},
+                                      {"--stats", options.stats}}) {
     if (app.count(option) > 0 && value.empty()) {
       throw Failure{kToolUsageError, option + " needs a file name, not an empty value"};
     }
@@ -274,7 +284,7 @@ int RunLive(Options options, const LiveSetup& setup) {
   try {
     if (options.png.empty()) return RunLiveWindow(setup, home);
     const std::vector<LogContact> contacts = RunLiveHeadless(setup, home);
-    WriteTableOut(options, rule, home, contacts);
+    WriteTableOut(options, rule, home, contacts, TableOptions{});
   } catch (const LiveFailure& failure) {
     throw Failure{failure.status, failure.message};
   }
@@ -318,8 +328,15 @@ int Run(const Options& options) {
   const HomeStation home = OwnStation(options, log, rule);
   ClaimOutputs(options, rule);
   ComputePaths(log.contacts, home);
+  // An EDI log is a contest log: scored as such without being asked.
+  const TableOptions tableOptions{.points = options.points || log.format == LogFormat::kEdi};
+  if (tableOptions.points) ScorePoints(log.contacts);
   if (!options.png.empty()) WriteMapPicture(options, rule, home, log.contacts);
-  WriteTableOut(options, rule, home, log.contacts);
+  WriteTableOut(options, rule, home, log.contacts, tableOptions);
+  if (!options.stats.empty()) {
+    const LogStats stats = ComputeStats(log.contacts, tableOptions.points);
+    WriteWholeFile(rule, options.stats, [&](std::ostream& out) { WriteStatsCsv(out, stats); });
+  }
   return 0;
 }
 
@@ -352,6 +369,8 @@ int main(int argc, char** argv) {
   app.add_option("--rotator", options.rotator, "live: turn rotctld at [HOST:]PORT to each new contact's bearing");
   app.add_option("--until-idle", options.untilIdleS, "live with --png: end after this many seconds without news")
       ->check(CLI::NonNegativeNumber);
+  app.add_option("--stats", options.stats, "write the statistics as CSV to this file");
+  app.add_flag("--points", options.points, "score contest points by the IARU Region 1 VHF rule (EDI logs always)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

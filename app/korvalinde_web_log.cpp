@@ -18,6 +18,7 @@
 #include "log/contact.h"
 #include "log/log_format.h"
 #include "log/log_map.h"
+#include "log/log_stats.h"
 #include "log/log_table.h"
 #include "pc/adapter_names.h"
 #include "pc/disk.h"
@@ -61,12 +62,13 @@ std::optional<HomeStation> OwnStation(const LogStation& logStation, const std::s
 }
 
 // Draws the map with every path onto the canvas and answers with the table.
-const char* ShowLog(const char* adapterName, const char* directory, LogContacts& log) {
+const char* ShowLog(const char* adapterName, const char* directory, LogContacts& log, bool points) {
   std::string note;
   std::string error;
   const std::optional<HomeStation> home = OwnStation(log.station, directory, note, error);
   if (!home) return ErrorAnswer(error);
   ComputePaths(log.contacts, *home);
+  if (points) ScorePoints(log.contacts);
 
   WebHost host;
   Machine machine(host, MachineConfig{.adapter = AdapterByName(adapterName).value_or(VGA)});
@@ -78,7 +80,7 @@ const char* ShowLog(const char* adapterName, const char* directory, LogContacts&
   host.Present(machine.video());
 
   std::ostringstream table;
-  WriteTable(table, TableFormat::kJson, *home, log.contacts);
+  WriteTable(table, TableFormat::kJson, *home, log.contacts, TableOptions{.points = points});
   return Answer("{\"note\":" + JsonText(note) + ",\"table\":" + table.str() + "}");
 }
 
@@ -115,10 +117,11 @@ EMSCRIPTEN_KEEPALIVE int korvalinde_log_format(const char* bytes, int size) {
 EMSCRIPTEN_KEEPALIVE const char* korvalinde_log_adi(const char* adapterName, const char* directory, const char* name,
                                                     const char* bytes, int size) {
   LogContacts log;
-  const std::string reason = ReadLogTextWithoutXml(std::string_view(bytes, static_cast<std::size_t>(size)),
-                                         [&](LogRecord record) { log.Take(record); });
+  const std::string_view text(bytes, static_cast<std::size_t>(size));
+  const std::string reason = ReadLogTextWithoutXml(text, [&](LogRecord record) { log.Take(record); });
   if (!reason.empty()) return ErrorAnswer(std::string(name) + " is not an ADIF log: " + reason);
-  return ShowLog(adapterName, directory, log);
+  // An EDI log is scored, as korvalinde-log scores it.
+  return ShowLog(adapterName, directory, log, LogFormatOfText(text) == LogFormat::kEdi);
 }
 
 // Shows an .adx log that the page's XML parser read: `records` is the JSON list of
@@ -134,7 +137,7 @@ EMSCRIPTEN_KEEPALIVE const char* korvalinde_log_adx(const char* adapterName, con
   } catch (const nlohmann::json::exception& error) {
     return ErrorAnswer(std::string("the page handed on no records: ") + error.what());
   }
-  return ShowLog(adapterName, directory, log);
+  return ShowLog(adapterName, directory, log, false);
 }
 
 }  // extern "C"

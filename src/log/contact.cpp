@@ -152,6 +152,8 @@ LogContact ContactFromRecord(const LogRecord& record) {
   contact.band = record.band;
   contact.mode = record.mode;
   contact.grid = record.gridsquare;
+  contact.claimedPoints = record.claimedPoints;
+  contact.duplicate = record.duplicate;
   if (!record.problem.empty()) {
     contact.note = record.problem;
     return contact;
@@ -172,6 +174,7 @@ LogContact ContactFromRecord(const LogRecord& record) {
 void ComputePaths(std::vector<LogContact>& contacts, const HomeStation& home) {
   const PathFromHome from(home.position);
   for (LogContact& contact : contacts) {
+    contact.from = home.position;
     if (!contact.hasPosition) continue;
     const PathPair pair = PathPairTo(from, contact.target.position);
     contact.path = pair.shortPath;

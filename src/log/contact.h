@@ -43,6 +43,10 @@ struct LogContact {
   TargetStation target;
   PathResult path;
   PathResult longPath;  // the rest of the great circle, the other way round
+  GeoPoint from;  // the own station the path starts at
+  std::string claimedPoints;  // as the log claims them (EDI)
+  bool duplicate = false;
+  int points = 0;  // by the IARU Region 1 VHF rule, once scored
   std::string note;  // why the contact is not on the map; empty when it is
 };
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/number_text.h"
+#include "log/log_stats.h"
 #include "pc/cp437.h"
 
 namespace korvalinde {
@@ -80,7 +81,8 @@ void WriteTextLine(std::ostream& out, const std::array<std::string, kTextColumnC
 }
 
 // The program's own texts, blanks and all, with the units as the panel shows them.
-void WriteText(std::ostream& out, const HomeStation& home, const std::vector<LogContact>& contacts) {
+void WriteText(std::ostream& out, const HomeStation& home, const std::vector<LogContact>& contacts,
+               TableOptions options) {
   out << "Own station " << Printable(home.locatorText) << "  " << LongitudeText(home.position.longitude)
       << "  " << LatitudeText(home.position.latitude) << "\n\n";
   std::array<std::string, kTextColumnCount> headings;
@@ -103,6 +105,7 @@ void WriteText(std::ostream& out, const HomeStation& home, const std::vector<Log
     if (contact.onMap) ++onMap;
   }
   out << '\n' << onMap << " of " << contacts.size() << " contacts on the map\n";
+  WriteStatsText(out, ComputeStats(contacts, options.points));
 }
 
 // A spreadsheet would take a cell that starts with one of these for a formula.
@@ -147,7 +150,8 @@ std::string JsonText(const nlohmann::json& value) {
 }
 
 // One object a line inside the list, so that a long log is written as it goes.
-void WriteJson(std::ostream& out, const HomeStation& home, const std::vector<LogContact>& contacts) {
+void WriteJson(std::ostream& out, const HomeStation& home, const std::vector<LogContact>& contacts,
+               TableOptions options) {
   const nlohmann::json station = {
       {"locator", home.locatorText},
       {"longitude_w", JsonNumber(Trim(NumberText(360 - home.position.longitude, 6, 2)))},
@@ -177,7 +181,7 @@ void WriteJson(std::ostream& out, const HomeStation& home, const std::vector<Log
     out << (first ? "\n" : ",\n") << JsonText(row);
     first = false;
   }
-  out << "\n]}\n";
+  out << "\n],\n\"stats\":" << StatsJsonText(ComputeStats(contacts, options.points)) << "}\n";
 }
 
 }  // namespace
@@ -191,11 +195,11 @@ ContactFigures FiguresOf(const LogContact& contact) {
 }
 
 void WriteTable(std::ostream& out, TableFormat format, const HomeStation& home,
-                const std::vector<LogContact>& contacts) {
+                const std::vector<LogContact>& contacts, TableOptions options) {
   switch (format) {
-    case TableFormat::kText: WriteText(out, home, contacts); break;
+    case TableFormat::kText: WriteText(out, home, contacts, options); break;
     case TableFormat::kCsv: WriteCsv(out, contacts); break;
-    case TableFormat::kJson: WriteJson(out, home, contacts); break;
+    case TableFormat::kJson: WriteJson(out, home, contacts, options); break;
   }
 }
 

@@ -22,8 +22,14 @@ struct ContactFigures {
 };
 ContactFigures FiguresOf(const LogContact& contact);
 
-// Writes the table; the caller checks the stream.
+struct TableOptions {
+  // Contest points by the IARU Region 1 VHF rule: the contacts are scored already.
+  bool points = false;
+};
+
+// Writes the table, and its statistics (the text's last block, the JSON's "stats"
+// member; the CSV has none); the caller checks the stream.
 void WriteTable(std::ostream& out, TableFormat format, const HomeStation& home,
-                const std::vector<LogContact>& contacts);
+                const std::vector<LogContact>& contacts, TableOptions options = {});
 
 }  // namespace korvalinde

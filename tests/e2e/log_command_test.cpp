@@ -97,6 +97,36 @@ TEST(LogCommandTest, ReadsAnEdiLogAndTellsTheLinesItCannotUse) {
   EXPECT_NE(run.out.find("OK1QXB      20240302  1412    70cm   SSB    JO70LL"), std::string::npos) << run.out;
 }
 
+// The statistics block of the text, the JSON's "stats", the CSV of --stats; points
+// when asked for, and always for an EDI log.
+TEST(LogCommandTest, StatisticsInEveryFormAndPointsWhenAskedOrForEdi) {
+  const ScratchDirectory dir("log");
+  const std::string station = (kExamples / "STATION.DAT").string();
+  const LogRun plain = RunLog({kSampleAdi.string(), "--station", station, "--format", "json", "--stats", "s.csv"}, dir);
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  const nlohmann::json stats = nlohmann::json::parse(plain.out)["stats"];
+  EXPECT_EQ(stats["qsos"], 43);
+  EXPECT_EQ(stats["on_map"], 38);
+  EXPECT_EQ(stats["points"], nullptr);
+  EXPECT_EQ(stats["bands"].size(), 8u);
+  const std::string csv = dir.Read("s.csv");
+  EXPECT_EQ(csv.substr(0, csv.find("\r\n", csv.find("\r\n") + 2)),
+            "band,qsos,on_map,odx_call,odx_locator,odx_km,total_km,squares,fields,points\r\n"
+            "all,43,38,W1QYV,FN42LI,5876," + std::to_string(stats["total_km"].get<int>()) + ",41,15,");
+
+  const LogRun points = RunLog({kSampleAdi.string(), "--station", station, "--format", "json", "--points"}, dir);
+  EXPECT_GT(nlohmann::json::parse(points.out)["stats"]["points"].get<int>(), stats["total_km"].get<int>());
+
+  const LogRun edi = RunLog({kSampleEdi.string()}, dir);
+  EXPECT_NE(edi.out.find("\nBAND      QSOS  ON MAP  TOTAL KM  SQUARES  FIELDS   POINTS  ODX\n"
+                         "2m          28      27     10559       26       2    10582  G0QXQ JO01FU 817 km\n"),
+            std::string::npos)
+      << edi.out;
+  EXPECT_NE(edi.out.find("claims 526 points, the rule gives 516"), std::string::npos);
+  EXPECT_EQ(RunLog({kSampleEdi.string(), "--stats", "sub/station.dat"}, dir).status, 64);
+  EXPECT_EQ(RunLog({kSampleEdi.string(), "--stats", "x", "--table", "x"}, dir).status, 64);
+}
+
 // Every contact on the map typed into the program in the log's order: the result
 // texts it draws are the table's, and its screen at the last question is the picture.
 class LogAgainstTheProgram : public ::testing::TestWithParam<std::string> {};
@@ -230,7 +260,7 @@ TEST(LogCommandTest, ReadsALogFromAPipe) {
   const LogRun run = RunLog({"pipe", "--station", (kExamples / "STATION.DAT").string()}, dir);
   writer.join();
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_TRUE(EndsWith(run.out, "1 of 1 contacts on the map\n")) << run.out;
+  EXPECT_NE(run.out.find("\n1 of 1 contacts on the map\n"), std::string::npos) << run.out;
 }
 
 

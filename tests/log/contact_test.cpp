@@ -115,7 +115,12 @@ TEST(LogTableTest, TextShowsTheProgramsTextsAndEveryReason) {
             "=1+2,\"x\"?                                   JO                                                       "
             "GRIDSQUARE \"JO\" is a field only, too coarse\n"
             "B                                           FN42LI     71.04 W   42.35 N   5876  294  34123     114  not on this map\n"
-            "\n1 of 3 contacts on the map\n");
+            "\n1 of 3 contacts on the map\n"
+
+            "\nBAND      QSOS  ON MAP  TOTAL KM  SQUARES  FIELDS  ODX\n"
+            "20M          1       1       288        1       1  DL0QXA JO40AA 288 km\n"
+            "(none)       2       0      5876        1       1  B FN42LI 5876 km\n"
+            "all          3       1      6163        2       2  B FN42LI 5876 km\n");
 }
 
 // Text and csv carry valid UTF-8 as it is and show a '?' for each broken piece (a
@@ -142,7 +147,11 @@ TEST(LogTableTest, TextAndCsvShowBrokenUtf8AsQuestionMarksAndAlignByCharacters) 
             "CALL        DATE      TIME    BAND   MODE   LOCATOR  LONGITUDE  LATITUDE     KM  DEG  LP KM  LP DEG  NOTE\n"
             "D\xc3\xb6" "ABC" + std::string(32, ' ') + "SSB" + std::string(61, ' ') + "no GRIDSQUARE\n"
             "??" + std::string(35, ' ') + "SSB" + std::string(61, ' ') + "no GRIDSQUARE\n"
-            "\n0 of 2 contacts on the map\n");
+            "\n0 of 2 contacts on the map\n"
+
+            "\nBAND      QSOS  ON MAP  TOTAL KM  SQUARES  FIELDS  ODX\n"
+            "(none)       2       0         0        0       0\n"
+            "all          2       0         0        0       0\n");
 }
 
 TEST(LogTableTest, CsvQuotesAndDisarmsFormulasAndJsonCarriesTheSameFigures) {

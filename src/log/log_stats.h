@@ -1,0 +1,59 @@
+#pragma once
+// What a log adds up to: QSOs, those on the map, the longest distance (ODX), the
+// kilometres, the large squares and fields worked, and contest points by the IARU
+// Region 1 VHF rule; for the whole log and for each band.
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "common/records.h"
+#include "log/contact.h"
+
+namespace korvalinde {
+
+// The IARU Region 1 VHF contest points of a contact: one a kilometre begun, the
+// kilometres on a sphere of 111.2 km a degree of great circle between the two
+// positions (each a locator's centre), so 0 km scores 1 and 1.01 km scores 2.
+int IaruPoints(GeoPoint from, GeoPoint to);
+
+// Gives each contact with a position its points (a duplicate scores 0), and where the
+// log claims other points, a note saying so.
+void ScorePoints(std::vector<LogContact>& contacts);
+
+struct Odx {
+  std::string call;
+  std::string locator;
+  double distanceKm = 0;
+};
+
+struct BandStats {
+  std::string band;  // as the first contact on it names it; empty for none
+  std::uint64_t qsos = 0;
+  std::uint64_t onMap = 0;
+  std::optional<Odx> odx;
+  double totalKm = 0;  // duplicates not counted
+  std::uint64_t squares = 0;
+  std::uint64_t fields = 0;
+  std::uint64_t points = 0;
+};
+
+struct LogStats {
+  BandStats all;
+  std::vector<BandStats> bands;  // in the order the log first names them
+  bool withPoints = false;
+};
+
+// Bands are told apart in any letter case, as ADIF names them.
+LogStats ComputeStats(const std::vector<LogContact>& contacts, bool withPoints);
+
+// The block the text table ends with.
+void WriteStatsText(std::ostream& out, const LogStats& stats);
+// One line for the whole log ("all"), then one a band, with a heading line; CR LF.
+void WriteStatsCsv(std::ostream& out, const LogStats& stats);
+// The JSON object of the table's "stats" member, as text.
+std::string StatsJsonText(const LogStats& stats);
+
+}  // namespace korvalinde
