@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/rounding.h"
+#include "geometry/path.h"
 #include "map/adapter_table.h"
 #include "map/azimuthal_projection.h"
 #include "map/map_drawing.h"
@@ -36,32 +37,22 @@ constexpr double kRingDotSpacingPx = 4.0;
 constexpr double kBendPx = 0.5;
 constexpr double kBendsFromKm = 12000.0;
 constexpr int kDeepestSplit = 14;
+// A chord shorter than this cannot part from its arc by kBendPx: no table segment is
+// long enough to loop round the antipode and come back beside its start.
+constexpr double kShortestBendingChordPx = 2.0;
 
 // The land lies left of every ring. A chord of a ring at least this long votes with
 // a pixel this far to each side of its middle: the left one's region for land, the
 // right one's for sea.
 constexpr double kVotingChordPx = 4.0;
 constexpr double kVoteOffsetPx = 2.0;
+// How far a pocket's pixel looks for the line beside it, and across it.
+constexpr int kAcrossSteps = 4;
 
-struct Vector3 {
-  double x, y, z;
-};
+double Dot(EarthVector a, EarthVector b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
-Vector3 UnitVector(GeoPoint p) {
-  const double lat = p.latitude * std::numbers::pi / 180;
-  const double lon = p.longitude * std::numbers::pi / 180;
-  return {std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon), std::sin(lat)};
-}
-
-double Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
-Vector3 Cross(Vector3 a, Vector3 b) {
+EarthVector Cross(EarthVector a, EarthVector b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-GeoPoint GeoOf(Vector3 v) {
-  const double lon = std::atan2(v.y, v.x) * 180 / std::numbers::pi;
-  return {lon, std::atan2(v.z, std::hypot(v.x, v.y)) * 180 / std::numbers::pi};
 }
 
 GeoPoint GeoOf(const CoastPoint& p) { return {p.longitude, p.latitude}; }
@@ -70,7 +61,10 @@ struct ScreenPoint {
   double x, y;
 };
 
-double Length(ScreenPoint a, ScreenPoint b) { return std::hypot(b.x - a.x, b.y - a.y); }
+double Length(ScreenPoint a, ScreenPoint b) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  return std::sqrt(dx * dx + dy * dy);
+}
 
 // The part of the plane segment from a to b within radiusKm of the centre, as the
 // parameters from 0 (a) to 1 (b); false when none is.
@@ -169,22 +163,72 @@ class Regions {
 };
 
 // The table's points as unit vectors, worked out once: they are only read.
-const std::vector<Vector3>& WorldUnitVectors() {
-  static const std::vector<Vector3> vectors = [] {
-    std::vector<Vector3> v;
+const std::vector<EarthVector>& WorldUnitVectors() {
+  static const std::vector<EarthVector> vectors = [] {
+    std::vector<EarthVector> v;
     v.reserve(WorldCoastTable().size());
-    for (const CoastPoint& p : WorldCoastTable()) v.push_back(UnitVector(GeoOf(p)));
+    for (const CoastPoint& p : WorldCoastTable()) v.push_back(EarthVectorOf(GeoOf(p)));
     return v;
   }();
   return vectors;
+}
+
+// A run of a ring's segments, from point `first` to point `last` (the next run's
+// first), inside the cap of `radiusRad` round `centre`.
+struct CoastRun {
+  int ringFirst, first, last;
+  EarthVector centre;
+  double radiusRad;
+};
+
+constexpr int kSegmentsPerRun = 32;
+
+const std::vector<CoastRun>& WorldCoastRuns() {
+  static const std::vector<CoastRun> runs = [] {
+    const std::vector<EarthVector>& v = WorldUnitVectors();
+    std::vector<CoastRun> all;
+    for (const MapOutline& ring : WorldCoastRings()) {
+      for (int first = ring.first; first < ring.last; first += kSegmentsPerRun) {
+        const int last = std::min(first + kSegmentsPerRun, ring.last);
+        EarthVector sum;
+        for (int i = first; i <= last; ++i) {
+          const EarthVector& p = v[static_cast<std::size_t>(i)];
+          sum = {sum.x + p.x, sum.y + p.y, sum.z + p.z};
+        }
+        const double length = std::sqrt(Dot(sum, sum));
+        const EarthVector centre = length > 0 ? EarthVector{sum.x / length, sum.y / length, sum.z / length}
+                                              : v[static_cast<std::size_t>(first)];
+        double leastCos = 1;
+        for (int i = first; i <= last; ++i) leastCos = std::min(leastCos, Dot(centre, v[static_cast<std::size_t>(i)]));
+        all.push_back({ring.first, first, last, centre, std::acos(std::clamp(leastCos, -1.0, 1.0))});
+      }
+    }
+    return all;
+  }();
+  return runs;
+}
+
+// The arc of the longest segment between two points of a ring, in radians.
+double LongestWorldSegmentRad() {
+  static const double longest = [] {
+    const std::vector<EarthVector>& v = WorldUnitVectors();
+    double leastCos = 1;
+    for (const MapOutline& ring : WorldCoastRings()) {
+      for (int i = ring.first; i < ring.last; ++i) {
+        leastCos = std::min(leastCos, Dot(v[static_cast<std::size_t>(i)], v[static_cast<std::size_t>(i) + 1]));
+      }
+    }
+    return std::acos(leastCos);
+  }();
+  return longest;
 }
 
 // Whether a place is land, from the ring vertex nearest to it and the two segments
 // that meet there: left of both is land, right of both sea; between them the turn
 // of the coast at the vertex decides.
 bool IsLand(GeoPoint place) {
-  const Vector3 p = UnitVector(place);
-  const std::vector<Vector3>& vectors = WorldUnitVectors();
+  const EarthVector p = EarthVectorOf(place);
+  const std::vector<EarthVector>& vectors = WorldUnitVectors();
   double nearest = -2;
   const MapOutline* nearestRing = nullptr;
   std::size_t nearestIndex = 0;
@@ -201,9 +245,9 @@ bool IsLand(GeoPoint place) {
   if (nearestRing == nullptr) return false;
   const auto first = static_cast<std::size_t>(nearestRing->first);
   const auto last = static_cast<std::size_t>(nearestRing->last);  // the first point again
-  const Vector3 before = vectors[nearestIndex == first ? last - 1 : nearestIndex - 1];
-  const Vector3 at = vectors[nearestIndex];
-  const Vector3 after = vectors[nearestIndex + 1];
+  const EarthVector before = vectors[nearestIndex == first ? last - 1 : nearestIndex - 1];
+  const EarthVector at = vectors[nearestIndex];
+  const EarthVector after = vectors[nearestIndex + 1];
   const bool leftOfIn = Dot(Cross(before, at), p) > 0;
   const bool leftOfOut = Dot(Cross(at, after), p) > 0;
   if (leftOfIn == leftOfOut) return leftOfIn;
@@ -218,6 +262,7 @@ class AzimuthalPainter {
         adapter_(adapter),
         frame_(MapFrameOf(adapter)),
         projection_(home),
+        centre_(EarthVectorOf(home)),
         disc_(DiscInFrame(frame_.left, frame_.top, frame_.right, frame_.bottom, adapter.widthPx, adapter.heightPx,
                           radiusKm)) {}
 
@@ -226,17 +271,37 @@ class AzimuthalPainter {
     DrawCircleOf(disc_.radiusKm);
   }
 
+  // A segment whose two ends lie farther out than the radius by more than the
+  // longest segment of the table cannot reach the disc: it is passed over without
+  // being projected, and so is a whole run of segments whose cap lies out there.
   void DrawCoasts() {
-    for (const MapOutline& ring : WorldCoastRings()) {
-      const std::span<const CoastPoint> points = WorldRingPoints(ring);
-      GeoPoint a = GeoOf(points.front());
-      PlanePoint pa = projection_.Project(a);
-      anchor_.reset();
-      for (const CoastPoint& point : points.subspan(1)) {
-        const GeoPoint b = GeoOf(point);
-        const PlanePoint pb = projection_.Project(b);
-        DrawCoastSegment(a, b, pa, pb, 0);
+    const std::vector<EarthVector>& vectors = WorldUnitVectors();
+    const double reach = disc_.radiusKm / kEarthRadiusKm + LongestWorldSegmentRad();
+    const auto outside = [](double angle) { return angle >= std::numbers::pi ? -2.0 : std::cos(angle); };
+    const double nearestUnseen = outside(reach);
+    const auto seen = [&](const EarthVector& v) { return Dot(v, centre_) >= nearestUnseen; };
+    for (const CoastRun& run : WorldCoastRuns()) {
+      if (run.first == run.ringFirst) anchor_.reset();
+      if (Dot(run.centre, centre_) < outside(reach + run.radiusRad)) {
+        anchor_.reset();
+        continue;
+      }
+      const EarthVector* a = &vectors[static_cast<std::size_t>(run.first)];
+      bool aSeen = seen(*a);
+      std::optional<PlanePoint> pa;
+      for (int i = run.first + 1; i <= run.last; ++i) {
+        const EarthVector* b = &vectors[static_cast<std::size_t>(i)];
+        const bool bSeen = seen(*b);
+        std::optional<PlanePoint> pb;
+        if (aSeen || bSeen) {
+          if (!pa) pa = projection_.Project(*a);
+          pb = projection_.Project(*b);
+          DrawCoastSegment(*a, *b, *pa, *pb, 0);
+        } else {
+          anchor_.reset();
+        }
         a = b;
+        aSeen = bSeen;
         pa = pb;
       }
     }
@@ -263,8 +328,7 @@ class AzimuthalPainter {
     for (std::int32_t label = 1; label <= regions.Count(); ++label) {
       const Regions::Region& region = regions.Of(label);
       if (region.open) continue;
-      const int votes = balance[static_cast<std::size_t>(label)];
-      const bool land = votes != 0 ? votes > 0 : IsLand(PlaceAt(region.seedX, region.seedY));
+      const bool land = IsLandRegion(regions, balance, label);
       if (land && fillsLand) {
         graphics_.SetFillStyle(SOLID_FILL, kGreen);
       } else if (!land && fillsSea) {
@@ -323,6 +387,32 @@ class AzimuthalPainter {
 
   ScreenPoint Screen(PlanePoint p) const { return {disc_.ScreenX(p), disc_.ScreenY(p)}; }
 
+  // A region that no coast votes for is mostly a pocket a few pixels wide: the inside
+  // of a small island or lake, or a sliver between two coasts. It is the opposite
+  // of a region that has votes across the line beside it; only where there is none
+  // does the nearest coast on the Earth decide.
+  bool IsLandRegion(const Regions& regions, const std::vector<int>& balance, std::int32_t label) const {
+    const int votes = balance[static_cast<std::size_t>(label)];
+    if (votes != 0) return votes > 0;
+    const Regions::Region& region = regions.Of(label);
+    for (const auto& [dx, dy] : {std::pair{-1, 0}, std::pair{0, -1}, std::pair{1, 0}, std::pair{0, 1}}) {
+      const std::int32_t across = RegionAcross(regions, region.seedX, region.seedY, dx, dy);
+      if (across <= 0 || regions.Of(across).open) continue;
+      const int acrossVotes = balance[static_cast<std::size_t>(across)];
+      if (acrossVotes != 0) return acrossVotes < 0;
+    }
+    return IsLand(PlaceAt(region.seedX, region.seedY));
+  }
+
+  // The region met first beyond the line that a step from (x, y) runs into.
+  static std::int32_t RegionAcross(const Regions& regions, int x, int y, int dx, int dy) {
+    const std::int32_t own = regions.At(x, y);
+    std::int32_t at = own;
+    for (int step = 0; step < kAcrossSteps && at == own; ++step) at = regions.At(x += dx, y += dy);
+    for (int step = 0; step < kAcrossSteps && at == Regions::kBorder; ++step) at = regions.At(x += dx, y += dy);
+    return at == own ? 0 : at;
+  }
+
   GeoPoint PlaceAt(int x, int y) const {
     const PlanePoint p{(x - disc_.centreX) * (disc_.radiusKm / disc_.radiusXPx),
                        (disc_.centreY - y) * (disc_.radiusKm / disc_.radiusYPx)};
@@ -342,11 +432,11 @@ class AzimuthalPainter {
   // antipode runs out to the edge and comes back from its other side: such a
   // segment is drawn in pieces split on the sphere, and a piece still long on the
   // screen when it is short on the Earth is where it jumps, and is left out.
-  void DrawCoastSegment(GeoPoint a, GeoPoint b, PlanePoint pa, PlanePoint pb, int depth) {
+  void DrawCoastSegment(const EarthVector& a, const EarthVector& b, PlanePoint pa, PlanePoint pb, int depth) {
     const bool far = DistanceFromCentreKm(pa) > kBendsFromKm || DistanceFromCentreKm(pb) > kBendsFromKm;
-    if (far && Length(Screen(pa), Screen(pb)) > 1.0) {
-      const Vector3 va = UnitVector(a), vb = UnitVector(b);
-      const GeoPoint m = GeoOf(Vector3{va.x + vb.x, va.y + vb.y, va.z + vb.z});
+    if (far && Length(Screen(pa), Screen(pb)) > kShortestBendingChordPx) {
+      // The middle of the arc; the projection takes the vector at any length.
+      const EarthVector m{a.x + b.x, a.y + b.y, a.z + b.z};
       const PlanePoint pm = projection_.Project(m);
       const ScreenPoint sa = Screen(pa), sb = Screen(pb), sm = Screen(pm);
       if (Length(sm, {(sa.x + sb.x) / 2, (sa.y + sb.y) / 2}) > kBendPx) {
@@ -393,6 +483,7 @@ class AzimuthalPainter {
   const AdapterRow& adapter_;
   MapFrame frame_;
   AzimuthalProjection projection_;
+  EarthVector centre_;
   AzimuthalDisc disc_;
   std::optional<ScreenPoint> anchor_;
   std::vector<SideVote> votes_;

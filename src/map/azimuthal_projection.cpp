@@ -24,26 +24,36 @@ constexpr double kAntipodeAcross = 1e-7;
 
 double AntipodeKm() { return std::numbers::pi * kEarthRadiusKm; }
 
+EarthVector EarthVectorOf(GeoPoint point) {
+  const double lat = point.latitude * kRadPerDeg;
+  const double lon = point.longitude * kRadPerDeg;
+  const double cosLat = std::cos(lat);
+  return {cosLat * std::cos(lon), cosLat * std::sin(lon), std::sin(lat)};
+}
+
 AzimuthalProjection::AzimuthalProjection(GeoPoint centre)
     : lonRad_(centre.longitude * kRadPerDeg),
       sinLat_(std::sin(centre.latitude * kRadPerDeg)),
-      cosLat_(std::cos(centre.latitude * kRadPerDeg)) {}
+      cosLat_(std::cos(centre.latitude * kRadPerDeg)),
+      sinLon_(std::sin(lonRad_)),
+      cosLon_(std::cos(lonRad_)) {}
 
-// The point as a unit vector in the frame of the centre: east, north and up. The
-// angle from up is the distance, the direction in the east-north plane the bearing;
-// atan2 keeps both exact near the centre and near the antipode.
-PlanePoint AzimuthalProjection::Project(GeoPoint point) const {
-  const double lat = point.latitude * kRadPerDeg;
-  const double dLon = point.longitude * kRadPerDeg - lonRad_;
-  const double cosLat = std::cos(lat);
-  const double east = cosLat * std::sin(dLon);
-  const double north = cosLat_ * std::sin(lat) - sinLat_ * cosLat * std::cos(dLon);
-  const double up = sinLat_ * std::sin(lat) + cosLat_ * cosLat * std::cos(dLon);
-  const double across = std::hypot(east, north);
+PlanePoint AzimuthalProjection::Project(GeoPoint point) const { return Project(EarthVectorOf(point)); }
+
+// The vector in the frame of the centre: east, north and up. The angle from up is
+// the distance, the direction in the east-north plane the bearing; atan2 keeps both
+// exact near the centre and near the antipode, and takes the vector at any length.
+PlanePoint AzimuthalProjection::Project(const EarthVector& v) const {
+  const double towardsCentre = cosLon_ * v.x + sinLon_ * v.y;
+  const double east = cosLon_ * v.y - sinLon_ * v.x;
+  const double north = cosLat_ * v.z - sinLat_ * towardsCentre;
+  const double up = sinLat_ * v.z + cosLat_ * towardsCentre;
+  const double across = std::sqrt(east * east + north * north);
   const double distanceKm = std::atan2(across, up) * kEarthRadiusKm;
-  // Within a metre of the antipode the direction is rounding noise; the
-  // antipode is put due north, so that it has one place on the edge.
-  if (up < 0 && across < kAntipodeAcross) return {0.0, distanceKm};
+  // Within a metre of the antipode the direction is rounding noise; the antipode is
+  // put due north, so that it has one place on the edge.
+  const double length = std::sqrt(across * across + up * up);
+  if (up < 0 && across < kAntipodeAcross * length) return {0.0, distanceKm};
   if (across == 0.0) return {0.0, 0.0};
   return {distanceKm * east / across, distanceKm * north / across};
 }
@@ -66,7 +76,7 @@ PlanePoint AzimuthalProjection::AlongBearing(double bearingDeg, double distanceK
   return {distanceKm * std::sin(b), distanceKm * std::cos(b)};
 }
 
-double DistanceFromCentreKm(PlanePoint p) { return std::hypot(p.eastKm, p.northKm); }
+double DistanceFromCentreKm(PlanePoint p) { return std::sqrt(p.eastKm * p.eastKm + p.northKm * p.northKm); }
 
 PlanePoint OntoDisc(PlanePoint p, double radiusKm) {
   const double d = DistanceFromCentreKm(p);

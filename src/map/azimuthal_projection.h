@@ -13,6 +13,17 @@ struct PlanePoint {
   double northKm = 0.0;
 };
 
+// A position as a vector from the Earth's centre: x towards 0 degrees East on the
+// equator, y towards 90 East, z towards the North Pole.
+struct EarthVector {
+  double x = 0.0;
+  double y = 0.0;
+  double z = 0.0;
+};
+
+// The unit vector of a position.
+EarthVector EarthVectorOf(GeoPoint point);
+
 // The antipode's distance from every centre: half the great circle.
 double AntipodeKm();
 
@@ -23,6 +34,9 @@ class AzimuthalProjection {
   // Any finite position; the centre gives (0, 0), the antipode the point of the
   // edge due north, where every direction meets.
   PlanePoint Project(GeoPoint point) const;
+  // The same for the position a vector points to, of any length above 0: the way
+  // for points whose vectors are worked out once.
+  PlanePoint Project(const EarthVector& v) const;
 
   // The position that projects to `p`, longitude 0 up to 360.
   GeoPoint Unproject(PlanePoint p) const;
@@ -35,6 +49,8 @@ class AzimuthalProjection {
   double lonRad_;
   double sinLat_;
   double cosLat_;
+  double sinLon_;
+  double cosLon_;
 };
 
 double DistanceFromCentreKm(PlanePoint p);

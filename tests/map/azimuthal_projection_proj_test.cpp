@@ -133,11 +133,11 @@ TEST(AzimuthalProjection, UnprojectFindsThePlaceAgain) {
 
 TEST(AzimuthalProjection, CentreAntipodeAndEdge) {
   const AzimuthalProjection projection({10, 52.3});
-  const PlanePoint centre = projection.Project({10, 52.3});
-  EXPECT_EQ(centre.eastKm, 0);
-  EXPECT_EQ(centre.northKm, 0);
+  const PlanePoint centre = projection.Project(GeoPoint{10, 52.3});
+  EXPECT_NEAR(centre.eastKm, 0, 1e-9);
+  EXPECT_NEAR(centre.northKm, 0, 1e-9);
   // Every direction meets at the antipode; it is put due north on the edge.
-  const PlanePoint antipode = projection.Project({190, -52.3});
+  const PlanePoint antipode = projection.Project(GeoPoint{190, -52.3});
   EXPECT_NEAR(antipode.eastKm, 0, 1e-6);
   EXPECT_NEAR(antipode.northKm, AntipodeKm(), 1e-3);
   // A place beyond the radius moves in along its direction to the edge.
