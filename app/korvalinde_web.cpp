@@ -10,6 +10,7 @@
 #include "pc/graphics.h"
 #include "pc/machine.h"
 #include "hosts/web/web_host.h"
+#include "hosts/web/web_screen_text.h"
 
 extern "C" {
 
@@ -19,8 +20,10 @@ EMSCRIPTEN_KEEPALIVE int korvalinde_run(const char* adapterName, const char* dir
   using namespace korvalinde;
   const int adapter = AdapterByName(adapterName).value_or(VGA);
   WebHost host;
-  Machine machine(host, MachineConfig{
-                            .adapter = adapter, .videoMode = 3, .textRows = 25, .currentDirectory = directory});
+  WebScreenText screenText;
+  Machine machine(host,
+                  MachineConfig{.adapter = adapter, .videoMode = 3, .textRows = 25, .currentDirectory = directory},
+                  &screenText);
   const int status = RunProgram(machine);
   host.StopTone();
   host.Present(machine.video());

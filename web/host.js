@@ -1,5 +1,8 @@
 // The browser side of the web host (src/hosts/web/web_host.cpp): the canvas,
-// the key queue, the waits the program suspends in, and the speaker.
+// the key queue, the waits the program suspends in, the speaker, and the texts on
+// the screen.
+
+import { ScreenText } from './screen-text.js';
 
 // Keys that only modify others; the program never sees them alone.
 const MODIFIER_KEYS = new Set([
@@ -31,6 +34,9 @@ export class BrowserHost {
     this.hasUserActed = false;
     this.framesShown = 0;
     this.graphicsFramesShown = 0;
+    this.screenText = new ScreenText();
+    // Called as the program starts to wait, with the screen as it stands.
+    this.onWait = () => {};
     canvas.addEventListener('keydown', (event) => this.takeKeyDown(event));
     for (const type of ['keydown', 'pointerdown']) {
       document.addEventListener(type, () => this.userActed(), { capture: true });
@@ -55,6 +61,7 @@ export class BrowserHost {
   // A Promise that resolves when a key is queued (with `untilKey`) or after
   // `timeoutMs` (< 0: never). Nothing runs meanwhile: no timer, no frame loop.
   wait(timeoutMs, untilKey) {
+    this.onWait();
     return new Promise((resolve) => {
       if (untilKey && this.keys.length > 0) {
         resolve();
@@ -164,6 +171,7 @@ export class BrowserHost {
   // A new run starts with no keys left from the last one.
   reset() {
     this.keys = [];
+    this.screenText = new ScreenText();
     this.output = [];
     this.tone(0);
   }

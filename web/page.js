@@ -3,6 +3,7 @@
 // address's ?mode=log). Scripts see the run through window.korvalinde.
 
 import { BrowserHost } from './host.js';
+import { screenChange } from './screen-text.js';
 import { LogTable, showLog } from './log.js';
 import { fieldsFromFile, loadStation, saveStation, stationFileBytes, stationText } from './station.js';
 
@@ -291,10 +292,30 @@ function setUpStationForm() {
 
 // --- running the program ---
 
+// The live region says what came onto the screen since the program last waited: the
+// lines of its texts that are new, and at the end how it ended. While a field is
+// typed into, the screen before the typing stays the one compared with.
+let linesSaid = [];
+
+function sayScreen(ending = null) {
+  const lines = host.screenText.lines();
+  const { fresh, isEcho } = screenChange(linesSaid, lines);
+  if (!isEcho) linesSaid = lines;
+  if (ending) fresh.push(ending);
+  if (fresh.length === 0) return;
+  document.getElementById('program-text').replaceChildren(...fresh.map((line) => {
+    const paragraph = document.createElement('p');
+    paragraph.textContent = line;
+    return paragraph;
+  }));
+}
+
 async function runProgram(module, adapter) {
   const restart = document.getElementById('restart');
   restart.hidden = true;
   host.reset();
+  linesSaid = [];
+  host.onWait = () => sayScreen();
   status.exitStatus = null;
   status.tones.length = 0;
   status.state = 'running';
@@ -305,7 +326,9 @@ async function runProgram(module, adapter) {
     { async: true });
   status.exitStatus = exitStatus;
   status.state = 'ended';
-  showStatus(`The program ended with exit status ${exitStatus}.`);
+  const ending = `The program ended with exit status ${exitStatus}.`;
+  showStatus(ending);
+  sayScreen(ending);
   restart.hidden = false;
   restart.focus();
 }
@@ -317,6 +340,8 @@ async function start() {
 }
 
 start().catch((error) => {
-  showStatus(`The emulated PC stopped: ${error.message || error}`);
+  const text = `The emulated PC stopped: ${error.message || error}`;
+  showStatus(text);
+  document.getElementById('program-text').textContent = text;
   console.error(error);
 });

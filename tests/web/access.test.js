@@ -9,7 +9,7 @@ import { after, before, describe, test } from 'node:test';
 
 import {
   canvasPixels, chooseFileWithKey, closeBrowser, differingPixels, launchBrowser, newPage, openProgram, replay, serveSite, settled,
-  sourceDir,
+  sourceDir, typeKeys,
 } from './support.js';
 
 const sampleAdi = path.join(sourceDir, 'examples/sample-log.adi');
@@ -213,5 +213,69 @@ describe('by keyboard alone', () => {
     assert.match(page.url(), /adapter=cga/);
     await settled(page);
     assert.equal(differingPixels(await canvasPixels(page), replay({ keys: '', adapter: 'cga' }).screen), 0);
+  });
+});
+
+describe('for a screen reader', () => {
+  // Every text the live region was given, kept from the page's start.
+  async function openRecorded(page) {
+    await page.evaluateOnNewDocument(() => {
+      window.saidTexts = [];
+      new MutationObserver(() => {
+        const region = document.getElementById('program-text');
+        if (region) window.saidTexts.push([...region.children].map((line) => line.textContent));
+      }).observe(document, { subtree: true, childList: true });
+    });
+    await openProgram(page, site.origin);
+    assert.equal(await page.$eval('#program-text', (region) => region.getAttribute('aria-live')), 'polite');
+  }
+  const said = (page) => page.$$eval('#program-text p', (lines) => lines.map((line) => line.textContent));
+  const everythingSaid = (page) => page.evaluate(() => window.saidTexts);
+
+  test('the live region says the README\'s contact step by step, the questions and the end', async () => {
+    const page = await newPage(browser);
+    await openRecorded(page);
+    const steps = [
+      ['', ['KORVALINDE 1.0 - Locator, QRB und Richtung auf der Karte',
+        'Freeware: Benutzung auf eigene Gefahr, ohne jede Gewaehr', 'Weitergabe erwuenscht, nur unveraendert und kostenlos',
+        'Wer das Programm mag, schickt eine QSL oder ein paar DM', 'an: OV Korvalinde, Postfach 47 11, D-9999 Musterstadt',
+        'Beliebige Taste ...']],
+      [' ', ['K O R V A L I N D E', 'VOTRE LOCATOR : JO52AH', 'COORDONNEES LONG: 350.00 W', 'COORDONNES LATI : 52.30 N',
+        'LOC.CONTACTES : ......', 'SVP DONNE 1 LOCATOR']],
+      ['jo40a', ['LOC.CONTACTES : jo40a.']],
+      ['a<Enter>', ['LOC.CONTACTES : JO40AA', 'COORDONNEES LONG: 351.96 W', 'COORDONNES LATI : 50.02 N',
+        'DIST. DU QSO : 288 km', 'DIRECTION DE ANT: 209 Grad', 'AVEZ VOUS D AUTRES LOC. ?']],
+      ['J', ['LOC.CONTACTES : ......']],
+      ['IO91VL<Enter>', ['LOC.CONTACTES : IO91VL', 'COORDONNEES LONG: 0.21 W', 'COORDONNES LATI : 51.48 N',
+        'DIST. DU QSO : 705 km', 'DIRECTION DE ANT: 267 Grad', 'AVEZ VOUS D AUTRES LOC. ?']],
+      ['N', ['REDESSINNER 1CARTE ?']],
+      ['N', ['The program ended with exit status 0.']],
+    ];
+    for (const [keys, lines] of steps) {
+      await typeKeys(page, keys);
+      await settled(page);
+      assert.deepEqual(await said(page), lines, `after "${keys}"`);
+    }
+  });
+
+  test('the refusal of an off-map locator is said during its pause, and then the question again', async () => {
+    const page = await newPage(browser);
+    await openRecorded(page);
+    await typeKeys(page, ' aa00aa<Enter>');
+    await settled(page);
+    const texts = await everythingSaid(page);
+    const refusal = texts.findIndex((lines) => lines.includes('Nicht auf dieser Karte'));
+    assert.ok(refusal > 0, JSON.stringify(texts.slice(-4)));
+    assert.deepEqual(texts.at(-1), ['LOC.CONTACTES : ......']);
+  });
+
+  test('without a STATION.DAT the run-time error is said with the end', async () => {
+    const page = await newPage(browser);
+    await openRecorded(page);
+    await Promise.all([page.waitForNavigation(), page.click('#station-forget')]);
+    await settled(page);
+    await typeKeys(page, ' ');
+    await settled(page);
+    assert.deepEqual(await said(page), ['Runtime error 002 at 0000:0010.', 'The program ended with exit status 2.']);
   });
 });

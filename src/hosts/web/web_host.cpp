@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "pc/blink.h"
@@ -33,6 +34,9 @@ EM_JS(int, NextQueuedKey, (char* name, int nameSize), {
   stringToUTF8(key.key, name, nameSize);
   return key.character | (key.ctrl ? 1 << 21 : 0) | (key.alt ? 1 << 22 : 0) | (key.shift ? 1 << 23 : 0);
 });
+
+// The characters of a text screen, its rows ended by LF, for the page to read out.
+EM_JS(void, ShowTextScreen, (const char* rows), { Module.korvalindeHost.screenText.textScreen(UTF8ToString(rows)); });
 
 EM_JS(void, SoundTone, (int toneHz), { Module.korvalindeHost.tone(toneHz); });
 
@@ -87,6 +91,13 @@ void WebHost::Present(const Video& video) {
     rgba_[4 * i + 3] = 0xFF;
   }
   PresentOnCanvas(rgba_.data(), image.widthPx, image.heightPx);
+  if (video.InTextMode()) ShowTextRows(video);
+}
+
+void WebHost::ShowTextRows(const Video& video) {
+  std::string rows;
+  for (const std::string& row : video.TextRowsUtf8()) rows += row + '\n';
+  ShowTextScreen(rows.c_str());
 }
 
 bool WebHost::TakeKeys(Keyboard& keyboard) {

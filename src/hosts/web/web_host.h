@@ -28,6 +28,8 @@ class WebHost : public Host {
  private:
   // Moves the key presses the page has queued into `keyboard`; whether any was a key.
   bool TakeKeys(Keyboard& keyboard);
+  // Hands the characters of a text screen to the page, which reads them out.
+  void ShowTextRows(const Video& video);
   // Suspends until a key comes (when `untilKey`) or the clock reaches `deadlineMs`
   // (< 0: no deadline), waking for the blink of the screen meanwhile.
   void Wait(const Video& video, double deadlineMs, bool untilKey);

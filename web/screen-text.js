@@ -1,0 +1,103 @@
+// The texts that stand on the emulated PC's screen, kept as the program draws and
+// clears them (src/hosts/web/web_screen_text.cpp), so the page can say in words what
+// the screen shows: the lines a sighted user reads, top to bottom.
+
+// The font's glyphs are 8 by 8 pixels.
+const GLYPH_PX = 8;
+// A value is drawn a pixel or two off its label's line.
+const SAME_LINE_PX = 3;
+// Farther apart than this, texts on one line are apart on the screen too (the map's
+// grid names and the panel beside it) and are said as lines of their own.
+const APART_PX = 8 * GLYPH_PX;
+const BACKGROUND_COLOR = 0;
+
+// A line worth saying: it has a letter or a digit (no rule of '=', no box drawing),
+// is no empty label ("DIST. DU QSO :"), and no two-letter field name of the map grid.
+function isWorthSaying(line) {
+  return /[\p{L}\p{N}]/u.test(line) && !/:$/.test(line) && !/^[A-R]{2}$/.test(line);
+}
+
+function tidy(line) {
+  return line.replace(/\s+/g, ' ').trim();
+}
+
+export class ScreenText {
+  constructor() {
+    this.graphicsMode();
+  }
+
+  // A new graphics mode starts with a blank screen.
+  graphicsMode() {
+    this.characters = [];
+    this.textRows = null;
+  }
+
+  // A text screen replaces whatever was drawn before: `rows` is its characters,
+  // rows ended by LF.
+  textScreen(rows) {
+    this.characters = [];
+    this.textRows = rows.split('\n');
+  }
+
+  // A text drawn in colour `color` at (x, y): each character covers what stood under
+  // it; drawn in the background colour it erases. A blank draws nothing, as on the PC.
+  text(x, y, color, s) {
+    this.textRows = null;
+    [...s].forEach((character, i) => {
+      if (character === ' ') return;
+      const left = x + i * GLYPH_PX;
+      this.characters = this.characters.filter((c) => Math.abs(c.x - left) >= GLYPH_PX || Math.abs(c.y - y) >= GLYPH_PX);
+      if (color !== BACKGROUND_COLOR) this.characters.push({ x: left, y, character });
+    });
+  }
+
+  clear(x1, y1, x2, y2) {
+    this.characters = this.characters.filter((c) => c.x < x1 || c.x > x2 || c.y < y1 || c.y > y2);
+  }
+
+  // The lines worth saying, top to bottom; characters a glyph or more apart on a line
+  // are words apart.
+  lines() {
+    if (this.textRows) return this.textRows.map(tidy).filter(isWorthSaying);
+    const sorted = [...this.characters].sort((a, b) => a.y - b.y || a.x - b.x);
+    const rows = [];
+    for (const c of sorted) {
+      const row = rows.at(-1);
+      if (row && c.y - row.y <= SAME_LINE_PX) row.characters.push(c);
+      else rows.push({ y: c.y, characters: [c] });
+    }
+    const lines = [];
+    for (const { characters } of rows) {
+      characters.sort((a, b) => a.x - b.x);
+      let line = '';
+      characters.forEach((c, i) => {
+        const gap = i > 0 ? c.x - characters[i - 1].x : 0;
+        if (gap > APART_PX) {
+          lines.push(line);
+          line = '';
+        } else if (gap > GLYPH_PX + 1) {
+          line += ' ';
+        }
+        line += c.character;
+      });
+      lines.push(line);
+    }
+    return lines.map(tidy).filter(isWorthSaying);
+  }
+}
+
+// The lines of `now` that were not on the screen `before`, in order.
+export function newLines(before, now) {
+  const seen = new Set(before);
+  return now.filter((line) => !seen.has(line));
+}
+
+// What to say when the screen went from `before` to `now`: { fresh, isEcho }. An
+// echo is one line that took the place of one other, as a field does while it is
+// typed into: it is said, and what comes when the typing is done is said against
+// the screen from before it.
+export function screenChange(before, now) {
+  const fresh = newLines(before, now);
+  const gone = newLines(now, before);
+  return { fresh, isEcho: fresh.length === 1 && gone.length === 1 };
+}
