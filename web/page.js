@@ -339,6 +339,11 @@ async function start() {
   await mode.start();
 }
 
+// The site kept for use offline (sw.js); the page runs the same without it.
+if ('serviceWorker' in navigator) {
+  navigator.serviceWorker.register('sw.js').catch((error) => console.warn(`no offline copy: ${error.message}`));
+}
+
 start().catch((error) => {
   const text = `The emulated PC stopped: ${error.message || error}`;
   showStatus(text);
