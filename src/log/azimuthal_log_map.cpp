@@ -1,7 +1,8 @@
 #include "log/azimuthal_log_map.h"
 
-#include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "map/azimuthal_map.h"
 #include "pc/graphics.h"
@@ -22,12 +23,23 @@ void DrawAzimuthalLogMap(Machine& machine, const HomeStation& home, const std::v
   DrawAzimuthalMap(graphics, home.position, radiusKm, targets);
 }
 
+// Digits with at most one decimal point, nothing else: strtod for the value, as
+// Emscripten's standard library has no std::from_chars for doubles.
 std::optional<double> ReadMapRadiusKm(std::string_view text) {
-  double value = 0;
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
-  if (text.empty() || error != std::errc() || stop != end || !std::isfinite(value)) return std::nullopt;
-  if (!(value > 0) || value > FullAzimuthalRadiusKm()) return std::nullopt;
+  bool point = false;
+  bool digit = false;
+  for (const char c : text) {
+    if (c == '.' && !point) {
+      point = true;
+    } else if (c >= '0' && c <= '9') {
+      digit = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!digit) return std::nullopt;
+  const double value = std::strtod(std::string(text).c_str(), nullptr);
+  if (!std::isfinite(value) || !(value > 0) || value > FullAzimuthalRadiusKm()) return std::nullopt;
   return value;
 }
 
