@@ -97,6 +97,8 @@ const COLUMNS = [
   { key: 'latitude_n', heading: 'Lat. °N', decimals: 2 },
   { key: 'distance_km', heading: 'km', sortable: true, decimals: 0 },
   { key: 'bearing_deg', heading: 'Bearing °', sortable: true, decimals: 0 },
+  { key: 'long_path_km', heading: 'Long path km', decimals: 0 },
+  { key: 'long_path_bearing_deg', heading: 'Long path °', decimals: 0 },
   { key: 'note', heading: 'Note' },
 ];
 
