@@ -1,7 +1,8 @@
 // Any bytes as a WSJT-X datagram: the decoder gives a message or one fault, never
-// both; a live session takes it or counts it once, and adds at most what one
-// message can carry; a message that was read has strings no longer than the
-// datagram.
+// both; a live session counts a fault once and takes nothing of it, takes at most
+// one contact or square from any other message (a Logged ADIF may carry several
+// records, each taken or counted on its own); a message that was read has strings
+// no longer than the datagram.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -33,10 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   korvalinde::LiveLog live;
   const korvalinde::LiveChange change = live.TakeDatagram(bytes);
-  Check(live.counts().Total() <= 1);
   Check(change.newSquares.size() <= 1);
   Check(live.heardSquares().size() == change.newSquares.size());
-  Check(change.newContacts.size() <= live.udpContacts().size() && live.udpContacts().size() <= 1);
+  Check(change.newContacts.size() <= live.udpContacts().size());
   if (datagram.fault) Check(live.counts().Total() == 1 && !change.Any());
+  if (!std::holds_alternative<korvalinde::WsjtxLoggedAdif>(datagram.message)) {
+    Check(live.counts().Total() <= 1 && live.udpContacts().size() <= 1);
+  } else {
+    // Each record of the text ends in an <EOR> or the text's end.
+    Check(live.counts().Total() + live.udpContacts().size() <= size / 5 + 1);
+  }
   return 0;
 }

@@ -10,7 +10,6 @@ set(sender_dir ${CMAKE_CURRENT_LIST_DIR}/wsjtx_sender)
 set(sender_overlay ${CMAKE_CURRENT_BINARY_DIR}/wsjtx_sender_overlay.json)
 file(WRITE ${sender_overlay}
   "{\"Replace\":{\"${wsjtx_go_dir}/korvalinde_messages_out.go\":\"${sender_dir}/overlay/messages_out.go\"}}\n")
-set(KORVALINDE_WSJTX_SENDER ${CMAKE_CURRENT_BINARY_DIR}/live/wsjtx_sender)
 add_custom_command(
   OUTPUT ${KORVALINDE_WSJTX_SENDER}
   COMMAND ${CMAKE_COMMAND} -E env GO111MODULE=off GOPATH=/usr/share/gocode GOFLAGS= GOPROXY=off
@@ -28,7 +27,7 @@ target_compile_definitions(live_wsjtx_go_test PRIVATE KORVALINDE_WSJTX_SENDER="$
 add_dependencies(live_wsjtx_go_test wsjtx_sender)
 
 korvalinde_test(live_mode_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/live_mode_test.cpp ${CMAKE_CURRENT_LIST_DIR}/live_peers.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/live_mode_test.cpp
   LIBS korvalinde_log korvalinde_headless)
 target_compile_definitions(live_mode_test PRIVATE KORVALINDE_WSJTX_SENDER="${KORVALINDE_WSJTX_SENDER}")
 add_dependencies(live_mode_test wsjtx_sender korvalinde-log korvalinde-replay)

@@ -21,11 +21,11 @@
 #include "control/program_driver.h"
 #include "geometry/path.h"
 #include "hosts/headless/headless_host.h"
-#include "live/live_peers.h"
 #include "locator/locator_entry.h"
 #include "map/projection.h"
 #include "pc/machine.h"
 #include "support/child_process.h"
+#include "support/live_peers.h"
 #include "support/png_reader.h"
 #include "support/scratch_directory.h"
 
@@ -123,7 +123,7 @@ std::vector<std::string> LiveArgs(std::uint16_t udpPort, std::vector<std::string
 
 void Send(const LiveDir& dir, const std::string& script, const std::string& to) {
   std::string errors;
-  ASSERT_EQ(SendWithWsjtxGo(script, to, dir.path(), errors), 0) << errors;
+  ASSERT_EQ(SendWithWsjtxGo(KORVALINDE_WSJTX_SENDER, script, to, dir.path(), errors), 0) << errors;
 }
 
 TEST(LiveUdp, WorkedContactsAsTheLogToolDrawsThemAndHeardSquaresMarked) {

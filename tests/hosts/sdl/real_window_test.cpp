@@ -22,6 +22,7 @@
 #include "support/sample_station.h"
 #include "support/scratch_directory.h"
 #include "support/text_pixels.h"
+#include "hosts/sdl/x_server.h"
 #include "hosts/sdl/x_window.h"
 
 namespace korvalinde::testing {
@@ -64,99 +65,6 @@ std::string WithoutLeakCheck() {
 // The program runs in `dir`, its output in files there.
 ChildOptions ProgramOptions(std::vector<std::string> env, const fs::path& dir) {
   return {.dir = dir, .env = std::move(env), .stdoutFile = "stdout.txt", .stderrFile = "stderr.txt"};
-}
-
-struct ToolRun {
-  int status = -1;
-  std::string output;
-};
-
-// Runs a command line tool to its end, killing it after `timeout`.
-ToolRun RunTool(std::vector<std::string> args, const std::vector<std::string>& env,
-                milliseconds timeout = milliseconds(5000)) {
-  int fds[2];
-  if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
-  ToolRun run;
-  {
-    ChildProcess child(args, {.env = env, .stdoutPipe = fds[1]});
-    close(fds[1]);
-    const auto deadline = Clock::now() + timeout;
-    for (;;) {
-      const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
-      pollfd pfd{fds[0], POLLIN, 0};
-      if (left <= 0 || poll(&pfd, 1, static_cast<int>(left)) <= 0) break;
-      char buffer[256];
-      const ssize_t n = read(fds[0], buffer, sizeof buffer);
-      if (n <= 0) break;
-      run.output.append(buffer, static_cast<std::size_t>(n));
-    }
-    run.status = child.WaitFor(milliseconds(500)).value_or(-1);
-  }
-  close(fds[0]);
-  return run;
-}
-
-// An X server of our own on the first free display number.
-class XServer {
- public:
-  XServer() {
-    int fds[2];
-    if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
-    // -noreset: by default the server starts afresh whenever its last client goes, and
-    // a program connecting in that moment is refused; the test's short-lived xdotool
-    // clients make such moments all the time.
-    server_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                             "1024x768x24", "-nolisten", "tcp", "-noreset"},
-                    ChildOptions{});
-    close(fds[1]);
-    std::string number;
-    const auto deadline = Clock::now() + milliseconds(10000);
-    while (number.find('\n') == std::string::npos && Clock::now() < deadline) {
-      pollfd pfd{fds[0], POLLIN, 0};
-      if (poll(&pfd, 1, 200) <= 0) continue;
-      char buffer[32];
-      const ssize_t n = read(fds[0], buffer, sizeof buffer);
-      if (n <= 0) break;
-      number.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(fds[0]);
-    if (number.find('\n') == std::string::npos) throw std::runtime_error("Xvfb did not start");
-    display_ = ":" + number.substr(0, number.find('\n'));
-  }
-
-  const std::string& display() const { return display_; }
-
- private:
-  std::optional<ChildProcess> server_;
-  std::string display_;
-};
-
-// CPU time the process has used, in clock ticks.
-long CpuTicks(pid_t pid) {
-  const std::string stat = ReadWholeFile("/proc/" + std::to_string(pid) + "/stat");
-  // The fields after the command name in parentheses: state is the 3rd field of
-  // the line, utime and stime the 14th and 15th.
-  std::istringstream rest(stat.substr(stat.rfind(')') + 2));
-  std::string field;
-  for (int i = 3; i < 14; ++i) rest >> field;
-  long utime = 0, stime = 0;
-  rest >> utime >> stime;
-  return utime + stime;
-}
-
-// Waits until the process has used at most one tick in each of two half seconds.
-bool WaitUntilIdle(pid_t pid, milliseconds timeout) {
-  const auto deadline = Clock::now() + timeout;
-  int quiet = 0;
-  long before = CpuTicks(pid);
-  while (Clock::now() < deadline) {
-    std::this_thread::sleep_for(milliseconds(500));
-    const long now = CpuTicks(pid);
-    quiet = now - before <= 1 ? quiet + 1 : 0;
-    if (quiet == 2) return true;
-    before = now;
-  }
-  return false;
 }
 
 // A rectangle of window pixels.

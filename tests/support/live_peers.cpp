@@ -1,4 +1,4 @@
-#include "live/live_peers.h"
+#include "support/live_peers.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -54,10 +54,10 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds boun
   return true;
 }
 
-int SendWithWsjtxGo(const std::string& script, const std::string& to, const std::filesystem::path& dir,
+int SendWithWsjtxGo(const std::string& sender, const std::string& script, const std::string& to, const std::filesystem::path& dir,
                     std::string& errors) {
   std::ofstream(dir / "sender-script") << script;
-  const int status = RunChild({KORVALINDE_WSJTX_SENDER, "-to", to},
+  const int status = RunChild({sender, "-to", to},
                               {.dir = dir, .stdinFile = "sender-script", .stderrFile = "sender-errors"});
   errors = ReadWholeFile(dir / "sender-errors");
   return status;

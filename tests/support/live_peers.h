@@ -23,9 +23,9 @@ inline bool UdpPortBound(std::uint16_t port) { return UdpSocketsOnPort(port) > 0
 // Calls `done` every 10 ms until it holds or `bound` passes; returns whether it held.
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds bound = std::chrono::seconds(30));
 
-// Sends the datagrams of `script` (the sender's lines) to `to`; returns its status
-// and puts its standard error in `errors`.
-int SendWithWsjtxGo(const std::string& script, const std::string& to, const std::filesystem::path& dir,
+// Sends the datagrams of `script` (the sender's lines) to `to` with the wsjtx-go
+// sender program `sender`; returns its status and puts its standard error in `errors`.
+int SendWithWsjtxGo(const std::string& sender, const std::string& script, const std::string& to, const std::filesystem::path& dir,
                     std::string& errors);
 
 // Asks rotctld at `port` with "p"; the azimuth and elevation, or nothing.
