@@ -138,7 +138,9 @@ class TemporaryFile {
   explicit TemporaryFile(const fs::path& target) {
     std::string name = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
     fd_ = ::mkstemp(name.data());
-    if (fd_ < 0) throw Failure{kToolOutputError, "cannot write into the folder of " + target.string() + ": " + ErrnoText(errno)};
+    if (fd_ < 0) {
+      throw Failure{kToolOutputError, "cannot write into the folder of " + target.string() + ": " + ErrnoText(errno)};
+    }
     path_ = name;
   }
   TemporaryFile(const TemporaryFile&) = delete;
@@ -221,7 +223,9 @@ int Run(const Options& options) {
     if (options.latitude.empty() || options.longitude.empty()) {
       throw Failure{kToolUsageError, "--lat and --lon go together"};
     }
-    if (options.words.size() > 1) throw Failure{kToolUsageError, "with --lat and --lon, give no LOCATOR, one FILE at most"};
+    if (options.words.size() > 1) {
+      throw Failure{kToolUsageError, "with --lat and --lon, give no LOCATOR, one FILE at most"};
+    }
     return Write(options, std::nullopt, options.words.empty() ? "" : options.words.front());
   }
   if (options.words.empty()) throw Failure{kToolUsageError, "give a LOCATOR, --lat and --lon, or --check"};

@@ -443,13 +443,12 @@ std::string FixWords(const StationCheck& check) {
          command + "\n";
 }
 
-std::string ProblemFor(const DiskResult& result, std::uint16_t location, const std::string& name,
-                       const std::string& folder) {
-  const int code = RuntimeErrorCode(result.error);
-  const std::string report = RuntimeErrorReport(code, location);
+std::string ProblemFor(const StationFileReading& reading, const std::string& name, const std::string& folder) {
+  const std::string report =
+      RuntimeErrorReport(RuntimeErrorCode(reading.failure.error), RuntimeErrorLocation(reading));
   const std::string stop = "the program stops at once with \"" + report.substr(0, report.size() - 2) + "\"";
-  if (result.error == DosError::kFileNotFound) return "no " + name + " in " + folder + ": " + stop;
-  return name + " in " + folder + " cannot be read (" + result.reason + "): " + stop;
+  if (reading.failure.error == DosError::kFileNotFound) return "no " + name + " in " + folder + ": " + stop;
+  return name + " in " + folder + " cannot be read (" + reading.failure.reason + "): " + stop;
 }
 
 }  // namespace
@@ -502,35 +501,33 @@ StationCheck CheckStationText(std::string_view bytes) {
 
 StationCheck CheckStationFile(const std::string& directory, const std::string& name) {
   Disk disk(directory);
-  const std::string folder = disk.DirectoryName();
+  StationCheck check;
+  check.fileName = name;
+  check.directory = disk.DirectoryName();
+  // First as the program reads it, for whether it can, and then its bytes, to tell why
+  // it reads what it reads.
+  const StationFileReading reading = ReadStationFileFrom(disk, name);
+  if (!reading.station) {
+    check.verdict = StationVerdict::kUnreadable;
+    check.problem = ProblemFor(reading, name, check.directory);
+    return check;
+  }
   int handle = 0;
   std::string hostName;
-  StationCheck failed;
-  failed.verdict = StationVerdict::kUnreadable;
-  failed.fileName = name;
-  failed.directory = folder;
-  if (const DiskResult opened = disk.Open(name, handle, hostName); !opened.ok()) {
-    failed.problem = ProblemFor(opened, kStationOpenLocation, name, folder);
-    return failed;
-  }
-  failed.fileName = hostName;
-  // One byte more than is looked at tells that the file goes on.
-  std::string bytes(kLookedAtBytes + 1, '\0');
+  std::string bytes(kLookedAtBytes + 1, '\0');  // one byte more tells that the file goes on
   std::size_t have = 0;
-  while (have < bytes.size()) {
-    std::size_t count = 0;
-    const DiskResult read = disk.Read(handle, std::span<char>(bytes.data() + have, bytes.size() - have), count);
-    if (!read.ok()) {
-      failed.problem = ProblemFor(read, kStationFirstLineLocation, hostName, folder);
-      return failed;
+  if (disk.Open(name, handle, hostName).ok()) {
+    std::size_t count = 1;
+    while (have < bytes.size() && count != 0 &&
+           disk.Read(handle, std::span<char>(bytes.data() + have, bytes.size() - have), count).ok()) {
+      have += count;
     }
-    if (count == 0) break;
-    have += count;
+    disk.Close(handle);
   }
-  disk.Close(handle);
   bytes.resize(have);
-  StationCheck check = CheckStationText(bytes);
-  check.fileName = hostName;
+  const std::string folder = check.directory;
+  check = CheckStationText(bytes);
+  check.fileName = reading.hostName;
   check.directory = folder;
   return check;
 }

@@ -14,18 +14,9 @@ namespace korvalinde {
 namespace {
 
 // Code locations of the run-time error report, one per failing step.
-constexpr std::uint16_t kOpenLocation = kStationOpenLocation;
-constexpr std::uint16_t kLineReadLocation = kStationFirstLineLocation - 1;  // plus the line number
+constexpr std::uint16_t kOpenLocation = 0x0010;
+constexpr std::uint16_t kLineReadLocation = 0x0020;  // plus the line number
 constexpr std::uint16_t kCloseLocation = 0x0030;
-
-std::uint16_t LocationOf(const StationFileReading& reading) {
-  switch (reading.failedStep) {
-    case StationFileStep::kOpen: return kOpenLocation;
-    case StationFileStep::kRead: return static_cast<std::uint16_t>(kLineReadLocation + reading.failedLine);
-    case StationFileStep::kClose: return kCloseLocation;
-  }
-  return kOpenLocation;
-}
 
 // A user who has no file yet learns what goes in it; the report on the screen stays
 // the old one.
@@ -59,9 +50,20 @@ std::string RuntimeErrorReport(int code, std::uint16_t location) {
   return std::string(text.data(), static_cast<std::size_t>(n));
 }
 
+std::uint16_t RuntimeErrorLocation(const StationFileReading& reading) {
+  switch (reading.failedStep) {
+    case StationFileStep::kOpen: return kOpenLocation;
+    case StationFileStep::kRead: return static_cast<std::uint16_t>(kLineReadLocation + reading.failedLine);
+    case StationFileStep::kClose: return kCloseLocation;
+  }
+  return kOpenLocation;
+}
+
 HomeStation ReadStationFile(Disk& disk, Console& console) {
   const StationFileReading reading = ReadStationFileFrom(disk, kStationFileName);
-  if (!reading.station) FailWithRuntimeError(disk, console, reading.failure, LocationOf(reading), reading.hostName);
+  if (!reading.station) {
+    FailWithRuntimeError(disk, console, reading.failure, RuntimeErrorLocation(reading), reading.hostName);
+  }
   return *reading.station;
 }
 

@@ -27,9 +27,10 @@ inline constexpr std::string_view kStationFileName = "STATION.DAT";
 // to 6, 0000:0030 closing.
 HomeStation ReadStationFile(Disk& disk, Console& console);
 
-// The run-time error report's code locations of opening and of reading line 1.
-inline constexpr std::uint16_t kStationOpenLocation = 0x0010;
-inline constexpr std::uint16_t kStationFirstLineLocation = 0x0021;
+struct StationFileReading;
+
+// The code location of the run-time error report for the step that failed.
+std::uint16_t RuntimeErrorLocation(const StationFileReading& reading);
 
 // The run-time error code of a failure of the disk.
 int RuntimeErrorCode(DosError error);

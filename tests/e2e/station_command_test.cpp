@@ -284,7 +284,8 @@ std::vector<std::string> LocatorsOnTheMap(std::size_t count) {
   };
   std::vector<std::string> locators;
   while (locators.size() < count) {
-    const std::string locator = {pick('A', 18), pick('A', 18), pick('0', 10), pick('0', 10), pick('A', 24), pick('A', 24)};
+    const std::string locator = {pick('A', 18), pick('A', 18), pick('0', 10),
+                                 pick('0', 10), pick('A', 24), pick('A', 24)};
     if (IsOnMap(LocatorToPosition({locator[0], locator[1], locator[2], locator[3], locator[4], locator[5]}))) {
       locators.push_back(locator);
     }
