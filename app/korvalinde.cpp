@@ -1,48 +1,97 @@
 // KORVALINDE in a window: the emulated PC with a VGA adapter in colour text mode 3.
-// Command-line arguments are ignored, as the old program ignored them, but for
-// --rotator [HOST:]PORT, which turns Hamlib's rotctld to the bearing of each path
-// shown, with its answer in the window's title.
+// The old program took no arguments; this one answers --help and --version, the
+// desktop menu starts it with --check-station, and --rotator [HOST:]PORT turns
+// Hamlib's rotctld to the bearing of each path shown, with its answer in the
+// window's title.
+
+#include <CLI/CLI.hpp>
+#include <unistd.h>
 
 #include <cstdio>
+#include <iostream>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "cli/rotator.h"
 #include "cli/tool_status.h"
 #include "control/program_driver.h"
+#include "hosts/sdl/message_box.h"
 #include "hosts/sdl/sdl_host.h"
 #include "pc/machine.h"
+#include "station/station_check.h"
+#include "station/station_file.h"
 
 namespace {
 
-constexpr std::string_view kRotatorOption = "--rotator";
+using namespace korvalinde;
 
-// The value of --rotator VALUE or --rotator=VALUE; nothing when it is not given.
-std::optional<std::string> RotatorArgument(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == kRotatorOption) return i + 1 < argc ? std::string(argv[i + 1]) : std::string();
-    if (arg.substr(0, kRotatorOption.size() + 1) == std::string(kRotatorOption) + "=") {
-      return std::string(arg.substr(kRotatorOption.size() + 1));
-    }
+constexpr int kQuitAtTheCheck = 1;
+
+// Tells what is wrong with STATION.DAT before the program meets it, in a dialog when
+// there is a display, else on standard error. Returns an exit status when the user
+// would rather not start the program.
+std::optional<int> CheckStationFirst() {
+  const StationCheck check = CheckStationFile("", std::string(kStationFileName));
+  if (check.verdict == StationVerdict::kClean) return std::nullopt;
+  const bool readable = check.verdict == StationVerdict::kWarnings;
+  const std::optional<int> chosen =
+      ShowDialog({.title = "KORVALINDE: " + check.Headline(),
+                  .text = check.Text(),
+                  .buttons = readable ? std::vector<std::string>{"Start anyway", "Quit"}
+                                      : std::vector<std::string>{"Quit", "Start anyway"}});
+  if (!chosen) {
+    std::cerr << check.Text() << std::flush;
+    return std::nullopt;
   }
-  return std::nullopt;
+  const bool start = readable ? *chosen == 0 : *chosen == 1;
+  if (start) return std::nullopt;
+  return readable ? kQuitAtTheCheck : static_cast<int>(check.verdict);
+}
+
+// A run that ended with the run-time error report said why on standard error; from
+// a desktop menu nobody reads that, so it comes up in a dialog. False when none
+// could be shown.
+bool ExplainInADialog(const SdlHost& host, int status) {
+  if (status == 0 || status == 1 || status == 255 || host.StandardErrorText().empty()) return false;
+  if (::isatty(STDERR_FILENO) == 1) return false;
+  char title[64];
+  std::snprintf(title, sizeof title, "KORVALINDE: Runtime error %03d", status);
+  return ShowDialog({.title = title, .text = host.StandardErrorText(), .buttons = {"Close"}}).has_value();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  using namespace korvalinde;
+  CLI::App app{"KORVALINDE: the locator map of Europe with distance and bearing to each contact, in a "
+               "window. It reads STATION.DAT from the current folder (see korvalinde-station(1)).",
+               "korvalinde"};
+  app.set_version_flag("--version", "korvalinde " KORVALINDE_VERSION);
+  bool checkStation = false;
+  app.add_flag("--check-station", checkStation,
+               "check STATION.DAT first and tell what is wrong with it in a dialog (the desktop menu does)");
+  std::string rotatorValue;
+  CLI::Option* rotatorOption = app.add_option(
+      "--rotator", rotatorValue, "turn rotctld at [HOST:]PORT to the bearing of each path shown");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    if (error.get_exit_code() == 0) return app.exit(error);
+    std::cerr << "korvalinde: " << error.what() << " (see --help)\n";
+    return kToolUsageError;
+  }
   std::optional<RotatorAddress> rotator;
-  if (const std::optional<std::string> value = RotatorArgument(argc, argv)) {
+  if (rotatorOption->count() > 0) {
     std::string error;
-    rotator = ParseRotatorAddress(*value, error);
+    rotator = ParseRotatorAddress(rotatorValue, error);
     if (!rotator) {
-      std::fprintf(stderr, "korvalinde: --rotator %s: %s\n", value->c_str(), error.c_str());
+      std::fprintf(stderr, "korvalinde: --rotator %s: %s\n", rotatorValue.c_str(), error.c_str());
       return kToolUsageError;
     }
   }
+  if (checkStation) {
+    if (const std::optional<int> status = CheckStationFirst()) return *status;
+  }
+
   std::string error;
   const auto host = SdlHost::Open(error);
   if (!host) {
@@ -58,6 +107,6 @@ int main(int argc, char** argv) {
   }
   const int status = RunProgram(machine, turnRotator);
   // 255 is Ctrl-Break or the closed window: nothing left to read.
-  if (status != 0 && status != 255) host->ShowUntilKeyOrClose(machine.video());
+  if (status != 0 && status != 255 && !ExplainInADialog(*host, status)) host->ShowUntilKeyOrClose(machine.video());
   return status;
 }

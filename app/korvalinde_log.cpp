@@ -352,7 +352,9 @@ std::vector<std::string> NamesOf(const Map& map) {
 int main(int argc, char** argv) {
   Options options;
   CLI::App app{"A log (ADIF .adi or .adx, EDI .edi) on the KORVALINDE map: every contact's path, distance and "
-               "bearing as the program computes them."};
+               "bearing as the program computes them.",
+               "korvalinde-log"};
+  app.set_version_flag("--version", "korvalinde-log " KORVALINDE_VERSION);
   app.add_option("LOG", options.log, "the log: ADIF (.adi or .adx) or EDI (.edi)");
   app.add_option("--station", options.station, "STATION.DAT to take the own station from");
   app.add_option("--adapter", options.adapter, "graphics adapter of the emulated PC")
@@ -374,7 +376,10 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
-    return app.exit(error) == 0 ? 0 : kToolUsageError;
+    // --help and --version are parse "errors" too, with status 0; a real one is one line.
+    if (error.get_exit_code() == 0) return app.exit(error);
+    std::cerr << "korvalinde-log: " << error.what() << " (see --help)\n";
+    return kToolUsageError;
   }
   try {
     CheckFileNames(options, app);

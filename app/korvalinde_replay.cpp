@@ -170,7 +170,9 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   ReplayOptions options;
   CLI::App app{"KORVALINDE on the emulated PC without a window: keys from a script, "
-               "screens as PNG files, events as JSON Lines."};
+               "screens as PNG files, events as JSON Lines.",
+               "korvalinde-replay"};
+  app.set_version_flag("--version", "korvalinde-replay " KORVALINDE_VERSION);
   std::vector<std::string> adapterNames;
   for (const AdapterName& entry : AdapterNames()) adapterNames.emplace_back(entry.name);
 

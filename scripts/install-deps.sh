@@ -14,6 +14,8 @@ packages=(
   proj-bin libproj-dev geographiclib-tools libopencv-dev
   clang libfuzzer-14-dev libclang-rt-14-dev
   xvfb xauth xdotool x11-utils
+  # The core fonts that SDL's X11 dialog draws with; Xvfb has none of its own.
+  xfonts-base
   libncarg-data
   python3
   emscripten chromium

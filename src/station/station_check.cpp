@@ -467,7 +467,7 @@ std::optional<std::string> LocatorOfPosition(double longitudeEast, double latitu
 }
 
 std::string StationCheck::Headline() const {
-  if (verdict == StationVerdict::kUnreadable) return problem;
+  if (verdict == StationVerdict::kUnreadable) return problem.substr(0, problem.find(": the program stops"));
   const std::string name = fileName.empty() ? std::string(kStationFileName) : fileName;
   if (verdict == StationVerdict::kWarnings) {
     const std::string more = warnings.size() > 1 ? " (and " + Plural(warnings.size() - 1, "more warning") + ")" : "";

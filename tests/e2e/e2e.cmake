@@ -58,3 +58,14 @@ korvalinde_test(outputs_e2e_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/outputs_test.cpp
   LIBS korvalinde_test_support PNG::PNG)
 add_dependencies(outputs_e2e_test korvalinde-replay korvalinde-log)
+
+# --help, --version and an unknown argument, for every tool.
+korvalinde_test(tool_options_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tool_options_test.cpp
+  LIBS korvalinde_test_support)
+target_compile_definitions(tool_options_test PRIVATE KORVALINDE_VERSION="${PROJECT_VERSION}")
+add_dependencies(tool_options_test korvalinde-replay korvalinde-log korvalinde-station)
+if(KORVALINDE_WINDOW)
+  target_compile_definitions(tool_options_test PRIVATE KORVALINDE_TEST_WINDOW)
+  add_dependencies(tool_options_test korvalinde)
+endif()

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The desktop menu's launcher: it must start the program in the per-user folder,
 # made when missing, whatever the folder's name, and hand the program the config
-# folder it decided on. The program is replaced by one that tells both.
+# folder it decided on, and start it with the station check. The program is replaced
+# by one that tells all three.
 set -euo pipefail
 template=$1
 work=$(mktemp -d)
 trap 'rm -rf -- "$work"' EXIT
 
-printf '#!/bin/sh\npwd\nprintf "%%s\\n" "${XDG_CONFIG_HOME-unset}"\n' > "$work/program"
+printf '#!/bin/sh\npwd\nprintf "%%s\\n" "${XDG_CONFIG_HOME-unset}" "$*"\n' > "$work/program"
 chmod +x "$work/program"
 sed "s|@PROGRAM@|$work/program|" "$template" > "$work/launcher"
 home="$work/home dir"
@@ -15,12 +16,12 @@ mkdir -p -- "$home"
 failures=0
 
 # expect NAME WANTED_DIR ENV...: runs the launcher with the environment changes and
-# checks the folder it ran in and the XDG_CONFIG_HOME it was given, that folder's
-# parent.
+# checks the folder it ran in, the XDG_CONFIG_HOME it was given (that folder's
+# parent) and the arguments.
 expect() {
   local name=$1 wanted=$2
   shift 2
-  local got told=$wanted$'\n'${wanted%/korvalinde}
+  local got told=$wanted$'\n'${wanted%/korvalinde}$'\n'--check-station
   got=$(cd "$work" && env -u XDG_CONFIG_HOME HOME="$home" "$@" sh "$work/launcher")
   if [ "$got" != "$told" ] || [ ! -d "$wanted" ]; then
     echo "FAIL $name: ran in and with XDG_CONFIG_HOME '$got', wanted '$told'" >&2

@@ -449,6 +449,7 @@ void SdlHost::WriteStdout(std::string_view bytes) {
 }
 
 void SdlHost::WriteStderr(std::string_view bytes) {
+  stderrText_ += bytes;
   std::fwrite(bytes.data(), 1, bytes.size(), stderr);
   std::fflush(stderr);
 }

@@ -66,12 +66,16 @@ class SdlHost : public Host {
   // Whether an audio device was opened.
   bool HasSound() const;
 
+  // Everything the program wrote to standard error, for a user who cannot see it.
+  const std::string& StandardErrorText() const { return stderrText_; }
+
   struct Devices;
 
  private:
   explicit SdlHost(std::unique_ptr<Devices> devices);
 
   std::unique_ptr<Devices> devices_;
+  std::string stderrText_;
 };
 
 }  // namespace korvalinde

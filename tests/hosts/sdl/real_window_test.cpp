@@ -2,6 +2,7 @@
 // with xdotool, the window's pixels read back, and the program's CPU time while it
 // waits for a key.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -174,9 +176,12 @@ class RealWindow : public ::testing::Test {
     xServer.reset();
   }
 
-  // Starts the program and waits until its window is on the screen with the focus.
-  void StartProgram() {
-    program.emplace(std::vector<std::string>{kProgram.string()}, ProgramOptions(env, dir.path()));
+  // Starts the program and waits until its window is on the screen with the focus;
+  // its standard error goes to `stderrFile`, or stderr.txt.
+  void StartProgram(const std::string& stderrFile = "") {
+    ChildOptions options = ProgramOptions(env, dir.path());
+    if (!stderrFile.empty()) options.stderrFile = stderrFile;
+    program.emplace(std::vector<std::string>{kProgram.string()}, options);
     const auto deadline = Clock::now() + milliseconds(15000);
     while (windowId.empty() && Clock::now() < deadline && !program->Ended()) {
       const ToolRun search = RunTool({"xdotool", "search", "--onlyvisible", "--name", "^KORVALINDE$"}, env);
@@ -202,6 +207,55 @@ class RealWindow : public ::testing::Test {
 
   Screenshot Grab() { return GrabWindow(xServer->display(), std::stoul(windowId)); }
 
+  // Waits for a window whose name starts with `prefix`, while the program runs.
+  std::optional<NamedWindow> WaitForWindow(const std::string& prefix) {
+    const auto deadline = Clock::now() + milliseconds(15000);
+    while (Clock::now() < deadline && !program->Ended()) {
+      for (const NamedWindow& window : TopLevelWindows(xServer->display())) {
+        if (window.name.rfind(prefix, 0) == 0) return window;
+      }
+      std::this_thread::sleep_for(milliseconds(100));
+    }
+    return std::nullopt;
+  }
+
+  // The desktop menu's launcher, made from its template for the built program, run
+  // with a home of its own.
+  void StartLauncher(const std::vector<std::string>& changes = {}) {
+    std::string text = ReadWholeFile(fs::path(KORVALINDE_SOURCE_DIR) / "packaging/korvalinde-menu.in");
+    text.replace(text.find("@PROGRAM@"), 9, "'" + kProgram.string() + "'");
+    std::ofstream(dir / "korvalinde-menu") << text;
+    fs::create_directories(stationFolder);
+    std::vector<std::string> launcherEnv = env;
+    std::erase_if(launcherEnv, [](const std::string& entry) { return entry.rfind("XDG_CONFIG_HOME=", 0) == 0; });
+    launcherEnv.push_back("HOME=" + (dir / "home").string());
+    for (const std::string& change : changes) {
+      std::erase_if(launcherEnv, [&](const std::string& entry) { return entry.rfind(change + "=", 0) == 0; });
+    }
+    program.emplace(std::vector<std::string>{"sh", (dir / "korvalinde-menu").string()},
+                    ProgramOptions(launcherEnv, dir.path()));
+  }
+
+  // A dialog's picture, kept for a look; its text is black on grey.
+  void KeepAndCheckPicture(const NamedWindow& dialog, const std::string& name) {
+    const Screenshot shot = GrabWindow(xServer->display(), dialog.id);
+    const fs::path file = fs::path(KORVALINDE_BINARY_DIR) / "tests" / (name + ".png");
+    EXPECT_TRUE(SavePng(shot, file)) << file;
+    const long dark = std::count_if(shot.rgb.begin(), shot.rgb.end(), [](std::uint32_t rgb) {
+      return ((rgb >> 16) & 0xFF) < 0x60 && ((rgb >> 8) & 0xFF) < 0x60 && (rgb & 0xFF) < 0x60;
+    });
+    EXPECT_GT(dark, 1000) << "no text in the dialog; see " << file;
+  }
+
+  void Press(const NamedWindow& dialog, const std::string& key) {
+    ASSERT_EQ(Xdotool({"key", "--window", std::to_string(dialog.id), key}), 0) << key;
+  }
+
+  bool AnyProgramWindow() {
+    const std::vector<NamedWindow> windows = TopLevelWindows(xServer->display());
+    return std::any_of(windows.begin(), windows.end(), [](const NamedWindow& w) { return w.name == "KORVALINDE"; });
+  }
+
   std::optional<int> WaitForEnd() { return program->WaitFor(milliseconds(10000)); }
 
   std::string Report() { return "stderr: " + dir.Read("stderr.txt"); }
@@ -211,6 +265,24 @@ class RealWindow : public ::testing::Test {
   ScratchDirectory dir{"window"};
   std::optional<ChildProcess> program;
   std::string windowId;
+  const fs::path stationFolder = dir / "home" / ".config" / "korvalinde";
+};
+
+// A terminal for the program's standard error; the test keeps its other side.
+class Terminal {
+ public:
+  Terminal() : master_(posix_openpt(O_RDWR | O_NOCTTY)) {
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) throw std::runtime_error("no terminal");
+    name_ = ptsname(master_);
+  }
+  ~Terminal() { close(master_); }
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+  const std::string& name() const { return name_; }
+
+ private:
+  int master_;
+  std::string name_;
 };
 
 TEST_F(RealWindow, OpensTakesKeysIdlesAtAKeyWaitAndEndsWithStatusZero) {
@@ -273,8 +345,9 @@ TEST_F(RealWindow, StartsWithoutAWordOnStandardErrorWhateverTheSoundSystem) {
 
 TEST_F(RealWindow, AReportStaysOnTheScreenUntilAKeyIsPressed) {
   // Without STATION.DAT the program ends at start-up, after the title screen, with a
-  // run-time error report.
-  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  // run-time error report; its explanation goes to the terminal.
+  const Terminal terminal;
+  ASSERT_NO_FATAL_FAILURE(StartProgram(terminal.name()));
   ASSERT_NO_FATAL_FAILURE(WaitUntilWaiting());
   ASSERT_NO_FATAL_FAILURE(Type("space"));
   ASSERT_NO_FATAL_FAILURE(WaitUntilWaiting());
@@ -289,6 +362,79 @@ TEST_F(RealWindow, AReportStaysOnTheScreenUntilAKeyIsPressed) {
   const std::optional<int> status = WaitForEnd();
   ASSERT_TRUE(status.has_value()) << "the report stayed after a key; " << Report();
   EXPECT_EQ(*status, 2) << Report();
+}
+
+// Started from a menu, the program's standard error is no terminal: what it says
+// there comes up in a dialog over the report.
+TEST_F(RealWindow, AReportIsExplainedInADialogWhenStandardErrorIsNoTerminal) {
+  ASSERT_NO_FATAL_FAILURE(StartProgram());
+  ASSERT_NO_FATAL_FAILURE(WaitUntilWaiting());
+  ASSERT_NO_FATAL_FAILURE(Type("space"));
+  const std::optional<NamedWindow> dialog = WaitForWindow("KORVALINDE: ");
+  ASSERT_TRUE(dialog.has_value()) << "no dialog; " << Report();
+  EXPECT_EQ(dialog->name, "KORVALINDE: Runtime error 002");
+  EXPECT_NE(Report().find("korvalinde: cannot read STATION.DAT in " + dir.path().string()), std::string::npos);
+  ASSERT_NO_FATAL_FAILURE(KeepAndCheckPicture(*dialog, "dialog-runtime-error"));
+  ASSERT_NO_FATAL_FAILURE(Press(*dialog, "Return"));
+  const std::optional<int> status = WaitForEnd();
+  ASSERT_TRUE(status.has_value()) << "the dialog stayed after Enter; " << Report();
+  EXPECT_EQ(*status, 2) << Report();
+}
+
+// The menu's launcher checks STATION.DAT before the program starts: missing, the
+// dialog says so, where to put it and the command that writes one; Enter quits.
+TEST_F(RealWindow, TheMenuLauncherTellsOfAMissingStationFileInADialog) {
+  ASSERT_NO_FATAL_FAILURE(StartLauncher());
+  const std::optional<NamedWindow> dialog = WaitForWindow("KORVALINDE: ");
+  ASSERT_TRUE(dialog.has_value()) << "no dialog; " << Report();
+  EXPECT_EQ(dialog->name, "KORVALINDE: no STATION.DAT in " + stationFolder.string());
+  EXPECT_FALSE(AnyProgramWindow()) << "the program's window opened before the dialog was answered";
+  ASSERT_NO_FATAL_FAILURE(KeepAndCheckPicture(*dialog, "dialog-no-station"));
+  ASSERT_NO_FATAL_FAILURE(Press(*dialog, "Return"));
+  const std::optional<int> status = WaitForEnd();
+  ASSERT_TRUE(status.has_value()) << Report();
+  EXPECT_EQ(*status, 2) << Report();
+}
+
+// A file with LF line ends: the dialog tells what the program would read; Escape
+// quits, Enter starts the program all the same.
+TEST_F(RealWindow, TheMenuLauncherWarnsOfLfLineEndsAndStartsOnlyWhenAsked) {
+  for (const std::string key : {"Escape", "Return"}) {
+    SCOPED_TRACE(key);
+    fs::create_directories(stationFolder);
+    std::ofstream(stationFolder / "STATION.DAT") << "DL0ABC\nHANNOVER\nJO52AH\n52.3\n-10\n0\n";
+    ASSERT_NO_FATAL_FAILURE(StartLauncher());
+    const std::optional<NamedWindow> dialog = WaitForWindow("KORVALINDE: ");
+    ASSERT_TRUE(dialog.has_value()) << "no dialog; " << Report();
+    EXPECT_EQ(dialog->name, "KORVALINDE: STATION.DAT: the lines end with LF alone, as Linux editors write them");
+    if (key == "Escape") {
+      ASSERT_NO_FATAL_FAILURE(KeepAndCheckPicture(*dialog, "dialog-lf-only"));
+    }
+    ASSERT_NO_FATAL_FAILURE(Press(*dialog, key));
+    if (key == "Escape") {
+      const std::optional<int> status = WaitForEnd();
+      ASSERT_TRUE(status.has_value()) << Report();
+      EXPECT_EQ(*status, 1) << Report();
+      continue;
+    }
+    const std::optional<NamedWindow> window = WaitForWindow("KORVALINDE");
+    ASSERT_TRUE(window.has_value() && window->name == "KORVALINDE") << "no program window; " << Report();
+    ASSERT_TRUE(RequestClose(xServer->display(), window->id));
+    const std::optional<int> status = WaitForEnd();
+    ASSERT_TRUE(status.has_value()) << Report();
+    EXPECT_EQ(*status, 255) << Report();
+  }
+}
+
+// Without a display there is no dialog: the check goes to standard error, and the
+// program says that it has no window; nothing waits.
+TEST_F(RealWindow, TheMenuLauncherWithoutADisplayTellsOnStandardError) {
+  ASSERT_NO_FATAL_FAILURE(StartLauncher({"DISPLAY"}));
+  const std::optional<int> status = WaitForEnd();
+  ASSERT_TRUE(status.has_value()) << "still running without a display; " << Report();
+  EXPECT_EQ(*status, 1) << Report();
+  EXPECT_NE(Report().find("no STATION.DAT in " + stationFolder.string()), std::string::npos) << Report();
+  EXPECT_NE(Report().find("korvalinde: cannot open a window"), std::string::npos) << Report();
 }
 
 // Pixels that are not black in the message area of the panel, bottom right of

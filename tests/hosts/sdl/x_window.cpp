@@ -38,6 +38,33 @@ Screenshot GrabWindow(const std::string& displayName, unsigned long window) {
   return shot;
 }
 
+std::vector<NamedWindow> TopLevelWindows(const std::string& displayName) {
+  std::vector<NamedWindow> windows;
+  Display* display = XOpenDisplay(displayName.c_str());
+  if (display == nullptr) return windows;
+  XSetErrorHandler(IgnoreXError);
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
+    for (unsigned i = 0; i < count; ++i) {
+      NamedWindow window{children[i], {}};
+      // The name's bytes as they are: SDL names its dialogs in UTF8_STRING, which
+      // XFetchName leaves out.
+      XTextProperty name{};
+      if (XGetWMName(display, children[i], &name) != 0 && name.value != nullptr) {
+        window.name.assign(reinterpret_cast<const char*>(name.value), name.nitems);
+        XFree(name.value);
+      }
+      windows.push_back(window);
+    }
+    if (children != nullptr) XFree(children);
+  }
+  XCloseDisplay(display);
+  return windows;
+}
+
 bool RequestClose(const std::string& displayName, unsigned long window) {
   Display* display = XOpenDisplay(displayName.c_str());
   if (display == nullptr) return false;

@@ -20,6 +20,16 @@ struct Screenshot {
 // The pixels of `window` on `displayName`; empty when the server or window is gone.
 Screenshot GrabWindow(const std::string& displayName, unsigned long window);
 
+struct NamedWindow {
+  unsigned long id = 0;
+  std::string name;  // WM_NAME; empty when it has none
+};
+
+// The windows right under the root window, as the server keeps them; empty when the
+// server is gone. No window manager runs under the tests' servers, so a dialog is
+// one of them.
+std::vector<NamedWindow> TopLevelWindows(const std::string& displayName);
+
 // Sends `window` the WM_DELETE_WINDOW message; false when the server is gone.
 bool RequestClose(const std::string& displayName, unsigned long window);
 
