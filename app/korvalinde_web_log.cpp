@@ -15,11 +15,13 @@
 #include <vector>
 
 #include "log/adx_fields.h"
+#include "log/azimuthal_log_map.h"
 #include "log/contact.h"
 #include "log/log_format.h"
 #include "log/log_map.h"
 #include "log/log_stats.h"
 #include "log/log_table.h"
+#include "map/azimuthal_map.h"
 #include "pc/adapter_names.h"
 #include "pc/disk.h"
 #include "pc/graphics.h"
@@ -61,8 +63,11 @@ std::optional<HomeStation> OwnStation(const LogStation& logStation, const std::s
   return reading.station;
 }
 
-// Draws the map with every path onto the canvas and answers with the table.
-const char* ShowLog(const char* adapterName, const char* directory, LogContacts& log, bool points) {
+// Draws the map with every path onto the canvas and answers with the table: the
+// program's map, or the azimuthal map of the whole world for the map name
+// "azimuthal".
+const char* ShowLog(const char* adapterName, std::string_view mapName, const char* directory, LogContacts& log,
+                    bool points) {
   std::string note;
   std::string error;
   const std::optional<HomeStation> home = OwnStation(log.station, directory, note, error);
@@ -73,7 +78,11 @@ const char* ShowLog(const char* adapterName, const char* directory, LogContacts&
   WebHost host;
   Machine machine(host, MachineConfig{.adapter = AdapterByName(adapterName).value_or(VGA)});
   try {
-    DrawLogMap(machine, *home, log.contacts);
+    if (mapName == "azimuthal") {
+      DrawAzimuthalLogMap(machine, *home, log.contacts, FullAzimuthalRadiusKm());
+    } else {
+      DrawLogMap(machine, *home, log.contacts);
+    }
   } catch (const ProgramExit& exit) {
     return ErrorAnswer("the map could not be drawn (status " + std::to_string(exit.status) + ")");
   }
@@ -113,21 +122,21 @@ EMSCRIPTEN_KEEPALIVE int korvalinde_log_format(const char* bytes, int size) {
 }
 
 // Shows the .adi or .edi log `name` of `size` bytes: the own station from its records, else
-// STATION.DAT in `directory`, the map on `adapterName` (VGA when unknown).
-EMSCRIPTEN_KEEPALIVE const char* korvalinde_log_adi(const char* adapterName, const char* directory, const char* name,
-                                                    const char* bytes, int size) {
+// STATION.DAT in `directory`, the map `mapName` on `adapterName` (VGA when unknown).
+EMSCRIPTEN_KEEPALIVE const char* korvalinde_log_adi(const char* adapterName, const char* mapName, const char* directory,
+                                                    const char* name, const char* bytes, int size) {
   LogContacts log;
   const std::string_view text(bytes, static_cast<std::size_t>(size));
   const std::string reason = ReadLogTextWithoutXml(text, [&](LogRecord record) { log.Take(record); });
   if (!reason.empty()) return ErrorAnswer(std::string(name) + " is not an ADIF log: " + reason);
   // An EDI log is scored, as korvalinde-log scores it.
-  return ShowLog(adapterName, directory, log, LogFormatOfText(text) == LogFormat::kEdi);
+  return ShowLog(adapterName, mapName, directory, log, LogFormatOfText(text) == LogFormat::kEdi);
 }
 
 // Shows an .adx log that the page's XML parser read: `records` is the JSON list of
 // its records, [{"fields": [{"name", "text", "holdsElement"}, ...]}, ...], in UTF-8.
-EMSCRIPTEN_KEEPALIVE const char* korvalinde_log_adx(const char* adapterName, const char* directory,
-                                                    const char* records, int size) {
+EMSCRIPTEN_KEEPALIVE const char* korvalinde_log_adx(const char* adapterName, const char* mapName,
+                                                    const char* directory, const char* records, int size) {
   LogContacts log;
   try {
     std::uint64_t number = 0;
@@ -137,7 +146,7 @@ EMSCRIPTEN_KEEPALIVE const char* korvalinde_log_adx(const char* adapterName, con
   } catch (const nlohmann::json::exception& error) {
     return ErrorAnswer(std::string("the page handed on no records: ") + error.what());
   }
-  return ShowLog(adapterName, directory, log, false);
+  return ShowLog(adapterName, mapName, directory, log, false);
 }
 
 }  // extern "C"

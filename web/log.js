@@ -59,15 +59,16 @@ function withBytes(module, bytes, entry) {
   }
 }
 
-// Draws the log's map onto the screen; resolves with { note, table } (the table in
-// korvalinde-log's JSON form) or { error }.
-export function showLog(module, adapter, directory, name, bytes) {
+// Draws the log's map (`map`: 'europe', the program's, or 'azimuthal', the world's)
+// onto the screen; resolves with { note, table } (the table in korvalinde-log's JSON
+// form) or { error }.
+export function showLog(module, adapter, map, directory, name, bytes) {
   const call = (entry, types, args) => JSON.parse(module.UTF8ToString(module.ccall(entry, 'number', types, args)));
   const format = withBytes(module, bytes, (address, size) =>
     module.ccall('korvalinde_log_format', 'number', ['number', 'number'], [address, size]));
   if (format !== ADX_FORMAT) {
     return withBytes(module, bytes, (address, size) => call('korvalinde_log_adi',
-      ['string', 'string', 'string', 'number', 'number'], [adapter, directory, name, address, size]));
+      ['string', 'string', 'string', 'string', 'number', 'number'], [adapter, map, directory, name, address, size]));
   }
   let records;
   try {
@@ -78,7 +79,7 @@ export function showLog(module, adapter, directory, name, bytes) {
   }
   const json = new TextEncoder().encode(JSON.stringify(records));
   return withBytes(module, json, (address, size) => call('korvalinde_log_adx',
-    ['string', 'string', 'number', 'number'], [adapter, directory, address, size]));
+    ['string', 'string', 'string', 'number', 'number'], [adapter, map, directory, address, size]));
 }
 
 // --- the table ---

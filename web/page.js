@@ -64,12 +64,13 @@ const MODES = {
       module.FS.mkdir(DISK_DIRECTORY);
       writeStationFile(module.FS);
       const adapter = setUpAdapterChoice(adapterNames(module, module._korvalinde_map_adapter_names()));
+      const map = setUpLogMapChoice();
       const table = new LogTable(document.getElementById('log-table'));
       let log = null;
       const show = () => {
         if (!log) return;
         status.state = 'running';
-        const answer = showLog(module, adapter, DISK_DIRECTORY, log.name, log.bytes);
+        const answer = showLog(module, adapter, map, DISK_DIRECTORY, log.name, log.bytes);
         const rows = answer.table ? answer.table.contacts : [];
         table.show(rows);
         document.getElementById('log-table-frame').hidden = rows.length === 0;
@@ -154,7 +155,7 @@ function setUpMachineForm() {
   form.addEventListener('submit', (event) => {
     event.preventDefault();
     const params = new URLSearchParams(location.search);
-    for (const name of ['mode', 'adapter']) params.set(name, form.elements[name].value);
+    for (const name of ['mode', 'adapter', 'map']) params.set(name, form.elements[name].value);
     location.search = params.toString();
   });
   // A letter typed into a select would pick an option by its first letter: keys
@@ -164,6 +165,14 @@ function setUpMachineForm() {
       if ([...event.key].length === 1 && !event.ctrlKey && !event.metaKey && !event.altKey) event.preventDefault();
     });
   }
+}
+
+// The log's map the address asks for: the world's azimuthal map, else the program's.
+function setUpLogMapChoice() {
+  const map = new URLSearchParams(location.search).get('map') === 'azimuthal' ? 'azimuthal' : 'europe';
+  document.getElementById('log-map').value = map;
+  document.getElementById('log-map-choice').hidden = false;
+  return map;
 }
 
 // The adapter the address asks for when it is one of `names`, else VGA.

@@ -157,7 +157,7 @@ describe('by keyboard alone', () => {
     await page.goto(`${site.origin}/?mode=log`);
     await page.waitForFunction(() => window.korvalinde.state === 'waiting');
     await page.keyboard.press('Tab');
-    const before = ['mode', 'adapter', 'apply', 'fullscreen', 'log-choose'];
+    const before = ['mode', 'adapter', 'log-map', 'apply', 'fullscreen', 'log-choose'];
     for (const name of before.slice(1)) {
       await page.keyboard.press('Tab');
       assert.equal((await focusedControl(page)).name, name);

@@ -42,12 +42,12 @@ function scratchFile(name, content) {
 }
 
 // korvalinde-log on `log`: { status, stderr, json, csv, png }.
-function runCommand(log, { station = exampleStationFile, adapter = 'vga' } = {}) {
-  const png = path.join(scratch, `${path.basename(log)}-${adapter}.png`);
+function runCommand(log, { station = exampleStationFile, adapter = 'vga', map = 'europe' } = {}) {
+  const png = path.join(scratch, `${path.basename(log)}-${adapter}-${map}.png`);
   // Named as the page names it, for the messages.
   const run = (args) => spawnSync(logProgram, [path.relative(scratch, log), ...(station ? ['--station', station] : []), ...args],
     { cwd: scratch, encoding: 'utf8' });
-  const json = run(['--format', 'json', '--adapter', adapter, '--png', png]);
+  const json = run(['--format', 'json', '--adapter', adapter, '--map', map, '--png', png]);
   if (json.error) throw json.error;
   const csv = run(['--format', 'csv']);
   return {
@@ -127,6 +127,17 @@ describe('the log mode shows what korvalinde-log gives', () => {
       assert.deepEqual(page.errors, []);
     });
   }
+
+  test('the azimuthal map of the whole world, as korvalinde-log --map azimuthal draws it', async () => {
+    const page = await newPage(browser);
+    await openLogMode(page, '&map=azimuthal');
+    assert.equal(await page.$eval('#log-map', (select) => select.value), 'azimuthal');
+    const expected = runCommand(sampleAdi, { map: 'azimuthal' });
+    assert.equal(expected.status, 0, expected.stderr);
+    await assertAsTheCommand(page, await chooseLog(page, sampleAdi), expected, 'the azimuthal map');
+    assert.ok(differingPixels(await canvasPixels(page), runCommand(sampleAdi).png) > 1000, 'not the program\'s map');
+    assert.deepEqual(page.errors, []);
+  });
 
   test('an EDI contest log, its own station from its header', async () => {
     const page = await newPage(browser);
