@@ -25,6 +25,7 @@
 
 #include "log/azimuthal_log_map.h"
 #include "log/contact.h"
+#include "log/contact_list.h"
 #include "log_live.h"
 #include "log/log_map.h"
 #include "log/log_reader.h"
@@ -132,7 +133,9 @@ class InputFile {
   FileIdentity identity_;
 };
 
-struct ReadLog : LogContacts {
+struct ReadLog {
+  ContactList contacts;
+  LogStation station;
   FileIdentity identity;
   LogFormat format = LogFormat::kUndecided;
 };
@@ -140,11 +143,21 @@ struct ReadLog : LogContacts {
 ReadLog ReadLogFile(const std::string& path) {
   ReadLog log;
   InputFile file(path, "the log");
-  LogReader reader([&](LogRecord record) { log.Take(record); });
+  bool tooLong = false;
+  LogReader reader([&](LogRecord record) {
+    tooLong = tooLong || log.contacts.size() == kMostLogRecords;
+    if (tooLong) return;
+    log.station.Take(record);
+    log.contacts.Add(ContactFromRecord(record));
+  });
   file.ReadAll([&](std::string_view bytes) {
     reader.Feed(bytes);
-    return true;
+    return !tooLong;
   });
+  if (tooLong) {
+    throw Failure{kInputStatus, path + " holds more than " + std::to_string(kMostLogRecords) +
+                                    " records, the most korvalinde-log takes"};
+  }
   reader.Finish();
   if (const std::string reason = reader.NotAdifReason(); !reason.empty()) {
     throw Failure{kInputStatus, path + " is not an ADIF log: " + reason};
@@ -202,8 +215,9 @@ void WriteWholeFile(const OutputRule& rule, const std::string& path, const std::
   if (!file.Commit(error)) throw Failure{kToolOutputError, error};
 }
 
-void WriteTableOut(const Options& options, const OutputRule& rule, const HomeStation& home,
-                   const std::vector<LogContact>& contacts, TableOptions tableOptions) {
+template <typename Contacts>
+void WriteTableOut(const Options& options, const OutputRule& rule, const HomeStation& home, const Contacts& contacts,
+                   TableOptions tableOptions) {
   const TableFormat format = kFormats.at(options.format);
   const auto write = [&](std::ostream& out) { WriteTable(out, format, home, contacts, tableOptions); };
   if (options.table != "-") return WriteWholeFile(rule, options.table, write);
@@ -220,7 +234,7 @@ double RadiusKm(const Options& options) {
 }
 
 void WriteMapPicture(const Options& options, const OutputRule& rule, const HomeStation& home,
-                     const std::vector<LogContact>& contacts) {
+                     const ContactList& contacts) {
   HeadlessOptions hostOptions;
   hostOptions.standardOutput = nullptr;
   hostOptions.toolName = "korvalinde-log";
@@ -327,7 +341,7 @@ int Run(const Options& options) {
   rule.ReadsStationFilesIn("");
   const HomeStation home = OwnStation(options, log, rule);
   ClaimOutputs(options, rule);
-  ComputePaths(log.contacts, home);
+  log.contacts.ComputePaths(home);
   // An EDI log is a contest log: scored as such without being asked.
   const TableOptions tableOptions{.points = options.points || log.format == LogFormat::kEdi};
   if (tableOptions.points) ScorePoints(log.contacts);

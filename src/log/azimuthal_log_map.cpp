@@ -10,8 +10,10 @@
 
 namespace korvalinde {
 
-void DrawAzimuthalLogMap(Machine& machine, const HomeStation& home, const std::vector<LogContact>& contacts,
-                         double radiusKm) {
+namespace {
+
+template <typename Contacts>
+void DrawAzimuthalLogMapOf(Machine& machine, const HomeStation& home, const Contacts& contacts, double radiusKm) {
   Graphics& graphics = machine.graphics();
   int driver = DETECT;
   int mode = 0;
@@ -21,6 +23,17 @@ void DrawAzimuthalLogMap(Machine& machine, const HomeStation& home, const std::v
     if (contact.hasPosition) targets.push_back(contact.target.position);
   }
   DrawAzimuthalMap(graphics, home.position, radiusKm, targets);
+}
+
+}  // namespace
+
+void DrawAzimuthalLogMap(Machine& machine, const HomeStation& home, const std::vector<LogContact>& contacts,
+                         double radiusKm) {
+  DrawAzimuthalLogMapOf(machine, home, contacts, radiusKm);
+}
+
+void DrawAzimuthalLogMap(Machine& machine, const HomeStation& home, const ContactList& contacts, double radiusKm) {
+  DrawAzimuthalLogMapOf(machine, home, contacts, radiusKm);
 }
 
 // Digits with at most one decimal point, nothing else: strtod for the value, as

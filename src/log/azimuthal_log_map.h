@@ -6,6 +6,7 @@
 
 #include "common/records.h"
 #include "log/contact.h"
+#include "log/contact_list.h"
 
 namespace korvalinde {
 
@@ -16,6 +17,7 @@ class Machine;
 // on the Earth it is. Opens graphics on `machine` and leaves the picture on it.
 void DrawAzimuthalLogMap(Machine& machine, const HomeStation& home, const std::vector<LogContact>& contacts,
                          double radiusKm);
+void DrawAzimuthalLogMap(Machine& machine, const HomeStation& home, const ContactList& contacts, double radiusKm);
 
 // The radius a user may ask for: a plain decimal number of kilometres above 0 and
 // up to the whole Earth's 20000. Nothing for any other text.

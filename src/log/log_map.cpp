@@ -12,7 +12,10 @@ namespace korvalinde {
 // The program draws the panel and a path on every turn and blanks the panel's contact
 // rows after it. Everything is drawn in white over what is there, so drawing the panel
 // once, every path and then the blanking leaves the same pixels.
-void DrawLogMap(Machine& machine, const HomeStation& home, const std::vector<LogContact>& contacts) {
+namespace {
+
+template <typename Contacts>
+void DrawLogMapOf(Machine& machine, const HomeStation& home, const Contacts& contacts) {
   ProgramState state;
   state.home = home;
   OpenMap(machine, state);
@@ -24,6 +27,16 @@ void DrawLogMap(Machine& machine, const HomeStation& home, const std::vector<Log
     if (contact.onMap) DrawPathOnMap(graphics, state.home, contact.target, state.profile);
   }
   BlankPanelArea(graphics, state);
+}
+
+}  // namespace
+
+void DrawLogMap(Machine& machine, const HomeStation& home, const std::vector<LogContact>& contacts) {
+  DrawLogMapOf(machine, home, contacts);
+}
+
+void DrawLogMap(Machine& machine, const HomeStation& home, const ContactList& contacts) {
+  DrawLogMapOf(machine, home, contacts);
 }
 
 std::vector<std::string> MapAdapterNames() {

@@ -129,21 +129,28 @@ int IaruPoints(GeoPoint from, GeoPoint to) {
   return static_cast<int>(std::floor(kIaruKmPerDegree * degrees)) + 1;
 }
 
-void ScorePoints(std::vector<LogContact>& contacts) {
-  for (LogContact& contact : contacts) {
-    contact.points = 0;
-    if (!contact.hasPosition) continue;
-    if (!contact.duplicate) contact.points = IaruPoints(contact.from, contact.target.position);
-    if (contact.claimedPoints.empty()) continue;
-    const std::string scored = std::to_string(contact.points);
-    if (IsDigits(contact.claimedPoints) && WithoutLeadingZeros(contact.claimedPoints) == scored) continue;
-    const std::string note = "claims " + contact.claimedPoints + " points, the rule gives " + scored +
-                             (contact.duplicate ? " (a duplicate)" : "");
-    contact.note = contact.note.empty() ? note : contact.note + "; " + note;
-  }
+void ScoreContact(LogContact& contact) {
+  contact.points = 0;
+  if (!contact.hasPosition) return;
+  if (!contact.duplicate) contact.points = IaruPoints(contact.from, contact.target.position);
+  if (contact.claimedPoints.empty()) return;
+  const std::string scored = std::to_string(contact.points);
+  if (IsDigits(contact.claimedPoints) && WithoutLeadingZeros(contact.claimedPoints) == scored) return;
+  const std::string note = "claims " + contact.claimedPoints + " points, the rule gives " + scored +
+                           (contact.duplicate ? " (a duplicate)" : "");
+  contact.note = contact.note.empty() ? note : contact.note + "; " + note;
 }
 
-LogStats ComputeStats(const std::vector<LogContact>& contacts, bool withPoints) {
+void ScorePoints(std::vector<LogContact>& contacts) {
+  for (LogContact& contact : contacts) ScoreContact(contact);
+}
+
+void ScorePoints(ContactList& contacts) { contacts.AmendEach(ScoreContact); }
+
+namespace {
+
+template <typename Contacts>
+LogStats ComputeStatsOf(const Contacts& contacts, bool withPoints) {
   Tally all;
   std::vector<std::string> order;
   std::vector<Tally> bands;
@@ -165,6 +172,14 @@ LogStats ComputeStats(const std::vector<LogContact>& contacts, bool withPoints) 
   for (Tally& band : bands) stats.bands.push_back(band.Done());
   return stats;
 }
+
+}  // namespace
+
+LogStats ComputeStats(const std::vector<LogContact>& contacts, bool withPoints) {
+  return ComputeStatsOf(contacts, withPoints);
+}
+
+LogStats ComputeStats(const ContactList& contacts, bool withPoints) { return ComputeStatsOf(contacts, withPoints); }
 
 void WriteStatsText(std::ostream& out, const LogStats& stats) {
   std::string heading = "BAND      QSOS  ON MAP  TOTAL KM  SQUARES  FIELDS";

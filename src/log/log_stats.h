@@ -11,6 +11,7 @@
 
 #include "common/records.h"
 #include "log/contact.h"
+#include "log/contact_list.h"
 
 namespace korvalinde {
 
@@ -22,6 +23,9 @@ int IaruPoints(GeoPoint from, GeoPoint to);
 // Gives each contact with a position its points (a duplicate scores 0), and where the
 // log claims other points, a note saying so.
 void ScorePoints(std::vector<LogContact>& contacts);
+void ScorePoints(ContactList& contacts);
+// The same for one contact.
+void ScoreContact(LogContact& contact);
 
 struct Odx {
   std::string call;
@@ -48,6 +52,7 @@ struct LogStats {
 
 // Bands are told apart in any letter case, as ADIF names them.
 LogStats ComputeStats(const std::vector<LogContact>& contacts, bool withPoints);
+LogStats ComputeStats(const ContactList& contacts, bool withPoints);
 
 // The block the text table ends with.
 void WriteStatsText(std::ostream& out, const LogStats& stats);

@@ -81,8 +81,8 @@ void WriteTextLine(std::ostream& out, const std::array<std::string, kTextColumnC
 }
 
 // The program's own texts, blanks and all, with the units as the panel shows them.
-void WriteText(std::ostream& out, const HomeStation& home, const std::vector<LogContact>& contacts,
-               TableOptions options) {
+template <typename Contacts>
+void WriteText(std::ostream& out, const HomeStation& home, const Contacts& contacts, TableOptions options) {
   out << "Own station " << Printable(home.locatorText) << "  " << LongitudeText(home.position.longitude)
       << "  " << LatitudeText(home.position.latitude) << "\n\n";
   std::array<std::string, kTextColumnCount> headings;
@@ -125,7 +125,8 @@ std::string CsvCell(std::string_view text, bool isText) {
   return quoted + "\"";
 }
 
-void WriteCsv(std::ostream& out, const std::vector<LogContact>& contacts) {
+template <typename Contacts>
+void WriteCsv(std::ostream& out, const Contacts& contacts) {
   for (std::size_t i = 0; i < kCsvColumns.size(); ++i) out << (i ? "," : "") << kCsvColumns[i];
   out << "\r\n";
   for (const LogContact& contact : contacts) {
@@ -150,8 +151,8 @@ std::string JsonText(const nlohmann::json& value) {
 }
 
 // One object a line inside the list, so that a long log is written as it goes.
-void WriteJson(std::ostream& out, const HomeStation& home, const std::vector<LogContact>& contacts,
-               TableOptions options) {
+template <typename Contacts>
+void WriteJson(std::ostream& out, const HomeStation& home, const Contacts& contacts, TableOptions options) {
   const nlohmann::json station = {
       {"locator", home.locatorText},
       {"longitude_w", JsonNumber(Trim(NumberText(360 - home.position.longitude, 6, 2)))},
@@ -194,13 +195,29 @@ ContactFigures FiguresOf(const LogContact& contact) {
           Trim(NumberText(contact.longPath.distanceKm, 5, 0)), Trim(NumberText(contact.longPath.bearingDeg, 3, 0))};
 }
 
-void WriteTable(std::ostream& out, TableFormat format, const HomeStation& home,
-                const std::vector<LogContact>& contacts, TableOptions options) {
+namespace {
+
+// A list in memory or a compact one: both are gone through in order.
+template <typename Contacts>
+void WriteTableOf(std::ostream& out, TableFormat format, const HomeStation& home, const Contacts& contacts,
+                  TableOptions options) {
   switch (format) {
     case TableFormat::kText: WriteText(out, home, contacts, options); break;
     case TableFormat::kCsv: WriteCsv(out, contacts); break;
     case TableFormat::kJson: WriteJson(out, home, contacts, options); break;
   }
+}
+
+}  // namespace
+
+void WriteTable(std::ostream& out, TableFormat format, const HomeStation& home,
+                const std::vector<LogContact>& contacts, TableOptions options) {
+  WriteTableOf(out, format, home, contacts, options);
+}
+
+void WriteTable(std::ostream& out, TableFormat format, const HomeStation& home, const ContactList& contacts,
+                TableOptions options) {
+  WriteTableOf(out, format, home, contacts, options);
 }
 
 }  // namespace korvalinde

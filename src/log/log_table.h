@@ -8,6 +8,7 @@
 
 #include "common/records.h"
 #include "log/contact.h"
+#include "log/contact_list.h"
 
 namespace korvalinde {
 
@@ -31,5 +32,7 @@ struct TableOptions {
 // member; the CSV has none); the caller checks the stream.
 void WriteTable(std::ostream& out, TableFormat format, const HomeStation& home,
                 const std::vector<LogContact>& contacts, TableOptions options = {});
+void WriteTable(std::ostream& out, TableFormat format, const HomeStation& home, const ContactList& contacts,
+                TableOptions options = {});
 
 }  // namespace korvalinde

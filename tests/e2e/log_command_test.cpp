@@ -11,6 +11,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -380,6 +381,24 @@ TEST(LogCommandTest, ThePictureGoesWhereItsNameLeads) {
   EXPECT_EQ(piped.substr(0, 8), "\x89PNG\r\n\x1a\n");
   EXPECT_EQ(piped, ReadWholeFile(dir / "pictures/old.png"));
   EXPECT_EQ(fs::status(dir / "pipe").type(), fs::file_type::fifo);
+}
+
+// The largest log the manual states is taken; one record more is refused as soon
+// as it is read, rather than read into all the memory there is.
+TEST(LogCommandTest, TakesAMillionRecordsAndRefusesOneMore) {
+  const ScratchDirectory dir("log");
+  dir.Write("STATION.DAT", kSampleStation);
+  std::string log;
+  for (int i = 0; i < 1000000; ++i) log += "<CALL:1>A<EOR>";
+  dir.Write("largest.adi", log);
+  dir.Write("larger.adi", log + "<CALL:1>B<EOR>");
+  const LogRun largest = RunLog({"largest.adi", "--format", "csv"}, dir);
+  EXPECT_EQ(largest.status, 0) << largest.err;
+  EXPECT_EQ(std::count(largest.out.begin(), largest.out.end(), '\n'), 1000001);
+  const LogRun larger = RunLog({"larger.adi"}, dir);
+  EXPECT_EQ(larger.status, 2);
+  EXPECT_EQ(larger.err, "korvalinde-log: larger.adi holds more than 1000000 records, the most korvalinde-log takes\n");
+  EXPECT_EQ(larger.out, "");
 }
 
 }  // namespace

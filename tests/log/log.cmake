@@ -16,3 +16,6 @@ korvalinde_test(log_live_test
 korvalinde_test(log_stats_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/log_stats_test.cpp
   LIBS korvalinde_log nlohmann_json::nlohmann_json)
+korvalinde_test(log_contact_list_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/contact_list_test.cpp
+  LIBS korvalinde_log)

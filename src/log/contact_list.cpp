@@ -1,0 +1,130 @@
+#include "log/contact_list.h"
+
+#include <string_view>
+
+#include "geometry/long_path.h"
+#include "locator/locator_entry.h"
+
+namespace korvalinde {
+namespace {
+
+constexpr std::size_t kChunkBytes = 1 << 20;
+
+enum Flags : std::uint8_t { kHasPosition = 1, kOnMap = 2, kDuplicate = 4 };
+
+// Seven bits a byte, the lowest first.
+void PutNumber(std::string& out, std::uint64_t value) {
+  while (value >= 0x80) {
+    out += static_cast<char>((value & 0x7F) | 0x80);
+    value >>= 7;
+  }
+  out += static_cast<char>(value);
+}
+
+std::uint64_t TakeNumber(std::string_view bytes, std::size_t& at) {
+  std::uint64_t value = 0;
+  for (int shift = 0;; shift += 7) {
+    const auto byte = static_cast<std::uint8_t>(bytes[at++]);
+    value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+    if ((byte & 0x80) == 0) return value;
+  }
+}
+
+void PutText(std::string& out, std::string_view text) {
+  PutNumber(out, text.size());
+  out += text;
+}
+
+void TakeText(std::string_view bytes, std::size_t& at, std::string& text) {
+  const std::size_t length = TakeNumber(bytes, at);
+  text.assign(bytes.substr(at, length));
+  at += length;
+}
+
+}  // namespace
+
+void ContactList::Add(const LogContact& contact) {
+  std::string record;
+  PutNumber(record, contact.number);
+  record += static_cast<char>((contact.hasPosition ? kHasPosition : 0) | (contact.onMap ? kOnMap : 0) |
+                              (contact.duplicate ? kDuplicate : 0));
+  for (const std::string* text : {&contact.call, &contact.qsoDate, &contact.timeOn, &contact.band, &contact.mode,
+                                  &contact.grid, &contact.claimedPoints}) {
+    PutText(record, *text);
+  }
+  // The locator gives the position again, as it gave it first.
+  if (contact.hasPosition) PutText(record, contact.locator);
+  const auto [note, added] = noteNumbers_.try_emplace(contact.note, static_cast<std::uint32_t>(notes_.size()));
+  if (added) notes_.push_back(contact.note);
+  PutNumber(record, note->second);
+
+  if (chunks_.empty() || chunks_.back().size() + record.size() > chunks_.back().capacity()) {
+    chunks_.emplace_back().reserve(std::max(kChunkBytes, record.size()));
+  }
+  chunks_.back() += record;
+  ++count_;
+}
+
+void ContactList::ComputePaths(const HomeStation& home) {
+  home_.emplace(home.position);
+  homePosition_ = home.position;
+}
+
+std::size_t ContactList::bytesHeld() const {
+  std::size_t bytes = chunks_.capacity() * sizeof(std::string);
+  for (const std::string& chunk : chunks_) bytes += chunk.capacity();
+  for (const std::string& note : notes_) bytes += sizeof(std::string) * 3 + note.capacity() * 2;
+  return bytes;
+}
+
+ContactList::Iterator::Iterator(const ContactList* list, std::size_t chunk) : list_(list), chunk_(chunk) {
+  if (chunk_ < list_->chunks_.size()) Decode();
+}
+
+ContactList::Iterator& ContactList::Iterator::operator++() {
+  at_ = next_;
+  if (at_ == list_->chunks_[chunk_].size()) {
+    ++chunk_;
+    at_ = 0;
+  }
+  if (chunk_ < list_->chunks_.size()) {
+    Decode();
+  } else {
+    at_ = 0;
+  }
+  return *this;
+}
+
+void ContactList::Iterator::Decode() {
+  const std::string_view bytes = list_->chunks_[chunk_];
+  std::size_t at = at_;
+  LogContact& c = contact_;
+  c.number = TakeNumber(bytes, at);
+  const auto flags = static_cast<std::uint8_t>(bytes[at++]);
+  c.hasPosition = (flags & kHasPosition) != 0;
+  c.onMap = (flags & kOnMap) != 0;
+  c.duplicate = (flags & kDuplicate) != 0;
+  for (std::string* text : {&c.call, &c.qsoDate, &c.timeOn, &c.band, &c.mode, &c.grid, &c.claimedPoints}) {
+    TakeText(bytes, at, *text);
+  }
+  c.locator.clear();
+  c.target = {};
+  c.path = {};
+  c.longPath = {};
+  c.from = list_->home_ ? list_->homePosition_ : GeoPoint{};
+  c.points = 0;
+  if (c.hasPosition) {
+    TakeText(bytes, at, c.locator);
+    c.target = TargetFromText(c.locator);
+    if (list_->home_) {
+      const PathPair pair = PathPairTo(*list_->home_, c.target.position);
+      c.path = pair.shortPath;
+      c.longPath = pair.longPath;
+    }
+  }
+  c.note = list_->notes_[TakeNumber(bytes, at)];
+  if (list_->amend_) list_->amend_(c);
+  next_ = at;
+}
+
+}  // namespace korvalinde
