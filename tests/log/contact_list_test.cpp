@@ -1,5 +1,5 @@
 // The compact list gives back every contact as the plain list has it, paths and
-// all, and so the same table to the byte.
+// points and all, and so the same table and statistics to the byte.
 
 #include "log/contact_list.h"
 
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "log/log_reader.h"
+#include "log/log_stats.h"
 #include "log/log_table.h"
 #include "support/scratch_directory.h"
 
@@ -45,6 +46,10 @@ void ExpectSame(const LogContact& got, const LogContact& want) {
   EXPECT_EQ(got.path.bearingDeg, want.path.bearingDeg);
   EXPECT_EQ(got.longPath.distanceKm, want.longPath.distanceKm);
   EXPECT_EQ(got.longPath.bearingDeg, want.longPath.bearingDeg);
+  EXPECT_EQ(got.from.longitude, want.from.longitude);
+  EXPECT_EQ(got.claimedPoints, want.claimedPoints);
+  EXPECT_EQ(got.duplicate, want.duplicate);
+  EXPECT_EQ(got.points, want.points);
   EXPECT_EQ(got.note, want.note);
 }
 
@@ -67,6 +72,8 @@ TEST(ContactListTest, GivesBackEveryContactOfTheSampleLogsAsThePlainList) {
     reader.Finish();
     ComputePaths(plain.contacts, kHome);
     compact.ComputePaths(kHome);
+    ScorePoints(plain.contacts);
+    ScorePoints(compact);
     ASSERT_GT(plain.contacts.size(), 5u);
     ASSERT_EQ(compact.size(), plain.contacts.size());
     std::size_t i = 0;
@@ -75,8 +82,8 @@ TEST(ContactListTest, GivesBackEveryContactOfTheSampleLogsAsThePlainList) {
     for (const TableFormat format : {TableFormat::kText, TableFormat::kCsv, TableFormat::kJson}) {
       std::ostringstream fromPlain;
       std::ostringstream fromCompact;
-      WriteTable(fromPlain, format, kHome, plain.contacts);
-      WriteTable(fromCompact, format, kHome, compact);
+      WriteTable(fromPlain, format, kHome, plain.contacts, {.points = true});
+      WriteTable(fromCompact, format, kHome, compact, {.points = true});
       EXPECT_EQ(fromCompact.str(), fromPlain.str());
     }
   }
