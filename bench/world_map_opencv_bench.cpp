@@ -6,22 +6,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <opencv2/core.hpp>
-#include <opencv2/imgproc.hpp>
-
-#include <cstdint>
 #include <random>
 #include <utility>
 #include <vector>
 
 #include "map/azimuthal_map.h"
-#include "map_bench_support.h"
-#include "support/recording_sink.h"
+#include "opencv_replay.h"
 
 namespace korvalinde::bench {
 namespace {
-
-using testing::Event;
 
 constexpr GeoPoint kHannover{10, 52.3};
 constexpr int kPaths = 1000;
@@ -44,56 +37,12 @@ void AzimuthalMapVga(benchmark::State& state) {
   }
 }
 
-struct RecordedMap {
-  int width = 0, height = 0;
-  std::vector<Event> drawing;  // lines, circles and fills, in order
-  std::vector<std::uint8_t> pixels;
-};
-
-RecordedMap RecordMap(double radiusKm) {
-  std::vector<Event> events;
-  testing::RecordingSink sink(events);
-  MapMachine pc(VGA, &sink);
-  events.clear();
-  DrawAzimuthalMap(pc.graphics(), kHannover, radiusKm, Targets());
-  RecordedMap map;
-  map.width = pc.graphics().GetMaxX() + 1;
-  map.height = pc.graphics().GetMaxY() + 1;
-  for (const Event& e : events) {
-    if (e.kind == Event::kLine || e.kind == Event::kFill || e.kind == Event::kCircle) map.drawing.push_back(e);
-  }
-  map.pixels = std::as_const(pc.video()).pixels();
-  return map;
-}
-
-// Each fill's seed lies in a region of the background, bounded by the white lines,
-// so a 4-connected fill of the seed's colour covers what a fill up to the border
-// colour covers.
-void DrawWithOpenCv(cv::Mat& image, const std::vector<Event>& drawing) {
-  image.setTo(0);
-  for (const Event& e : drawing) {
-    const cv::Point from(e.x1, e.y1), to(e.x2, e.y2);
-    if (e.kind == Event::kFill) {
-      cv::floodFill(image, from, cv::Scalar(e.color), nullptr, cv::Scalar(0), cv::Scalar(0), 4);
-    } else if (e.kind == Event::kCircle) {
-      cv::circle(image, from, e.x2, cv::Scalar(e.color), 1, cv::LINE_8);
-    } else {
-      cv::line(image, from, to, cv::Scalar(e.color), 1, cv::LINE_8);
-    }
-  }
-}
-
 void OpenCvAzimuthalMapVga(benchmark::State& state) {
-  const RecordedMap map = RecordMap(static_cast<double>(state.range(0)));
-  cv::Mat image(map.height, map.width, CV_8UC1);
-  for (auto _ : state) {
-    DrawWithOpenCv(image, map.drawing);
-    benchmark::ClobberMemory();
-  }
-  int differing = 0;
-  for (std::size_t i = 0; i < map.pixels.size(); ++i) differing += image.data[i] != map.pixels[i];
-  state.counters["differing_pixels"] = differing;
-  state.counters["drawing_operations"] = static_cast<double>(map.drawing.size());
+  const std::vector<GeoPoint> targets = Targets();
+  const double radius = static_cast<double>(state.range(0));
+  ReplayWithOpenCv(state, RecordMap(VGA, [&](Graphics& graphics) {
+                     DrawAzimuthalMap(graphics, kHannover, radius, targets);
+                   }));
 }
 
 const bool kRegistered = [] {

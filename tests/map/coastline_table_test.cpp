@@ -14,8 +14,7 @@
 #include <vector>
 
 #include "map/projection.h"
-#include "support/child_process.h"
-#include "support/scratch_directory.h"
+#include "generated_data.h"
 
 namespace korvalinde {
 namespace {
@@ -230,32 +229,11 @@ TEST(CoastlineTable, CoastsFollowTheFiveMinuteGridAndBordersTenths) {
 
 // The data file is the generator's output for the installed source, byte for byte.
 TEST(CoastlineData, IsWhatTheGeneratorWritesFromTheSource) {
-  const std::filesystem::path source = "/usr/share/ncarg/database";
-  for (const char* name : {"EzmapOutlines.CO", "EzmapOutlines.PO", "ezmap_area_ids", "Earth..1.lines",
-                           "Earth..1.names", "Earth..4.lines"}) {
-    if (!std::filesystem::exists(source / name)) {
-      GTEST_SKIP() << "the libncarg-data package is not installed (" << (source / name) << " missing)";
-    }
-  }
-  try {
-    testing::RunChild({"python3", "-c", ""}, {});
-  } catch (const std::runtime_error&) {
-    GTEST_SKIP() << "python3 is not installed";
-  }
-
-  const std::filesystem::path tree = KORVALINDE_SOURCE_DIR;
-  const testing::ScratchDirectory dir("coastline");
-  const std::vector<std::string> command = {"python3", (tree / "tools/coastline/generate_coastline.py").string(),
-                                            "--source-dir", source.string(), "--output",
-                                            (dir / "coastline_data.cpp").string()};
-  ASSERT_EQ(testing::RunChild(command, {.stderrFile = (dir / "stderr.txt").string()}), 0)
-      << dir.Read("stderr.txt");
-
-  const std::string committed = testing::ReadWholeFile(tree / "src/map/coastline_data.cpp");
-  const std::string generated = dir.Read("coastline_data.cpp");
-  ASSERT_FALSE(generated.empty());
-  EXPECT_TRUE(committed == generated) << "src/map/coastline_data.cpp differs from the generator's output; "
-                                         "run tools/coastline/generate_coastline.py";
+  const std::string missing = testing::MissingGeneratorInput(
+      {"EzmapOutlines.CO", "EzmapOutlines.PO", "ezmap_area_ids", "Earth..1.lines", "Earth..1.names", "Earth..4.lines"});
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  EXPECT_TRUE(testing::GeneratorWritesTheCommittedFile("tools/coastline/generate_coastline.py",
+                                                       "src/map/coastline_data.cpp"));
 }
 
 }  // namespace

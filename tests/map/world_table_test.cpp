@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "support/child_process.h"
-#include "support/scratch_directory.h"
+#include "generated_data.h"
 #include "world_truth.h"
 
 namespace korvalinde {
@@ -65,28 +64,9 @@ TEST(WorldCoastTable, LandLiesLeftOfEveryRing) {
 
 // The data file is the generator's output for the installed source, byte for byte.
 TEST(WorldData, IsWhatTheGeneratorWritesFromTheSource) {
-  const std::filesystem::path source = "/usr/share/ncarg/database";
-  for (const char* name : {"Earth..1.lines", "Earth..1.names", "EzmapOutlines.CO"}) {
-    if (!std::filesystem::exists(source / name)) {
-      GTEST_SKIP() << "the libncarg-data package is not installed (" << (source / name) << " missing)";
-    }
-  }
-  try {
-    testing::RunChild({"python3", "-c", ""}, {});
-  } catch (const std::runtime_error&) {
-    GTEST_SKIP() << "python3 is not installed";
-  }
-  const std::filesystem::path tree = KORVALINDE_SOURCE_DIR;
-  const testing::ScratchDirectory dir("world");
-  ASSERT_EQ(testing::RunChild({"python3", (tree / "tools/world/generate_world.py").string(), "--source-dir",
-                               source.string(), "--output", (dir / "world_data.cpp").string()},
-                              {.stderrFile = (dir / "stderr.txt").string()}),
-            0)
-      << dir.Read("stderr.txt");
-  const std::string generated = dir.Read("world_data.cpp");
-  ASSERT_FALSE(generated.empty());
-  EXPECT_TRUE(testing::ReadWholeFile(tree / "src/map/world_data.cpp") == generated)
-      << "src/map/world_data.cpp differs from the generator's output; run tools/world/generate_world.py";
+  const std::string missing = testing::MissingGeneratorInput({"Earth..1.lines", "Earth..1.names", "EzmapOutlines.CO"});
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  EXPECT_TRUE(testing::GeneratorWritesTheCommittedFile("tools/world/generate_world.py", "src/map/world_data.cpp"));
 }
 
 }  // namespace

@@ -69,14 +69,14 @@ def read_ezmap_area_names(path, dataset):
     return names
 
 
-def read_earth_area_names(path):
-    """Area id -> name from an Earth..N.names file.
+def read_earth_areas(path):
+    """Area id -> (parent id, name) from an Earth..N.names file.
 
     Entries are whitespace-separated: id, type, colour, parent, name length, then
     the name itself, which may contain blanks.
     """
     text = path.read_bytes().decode("latin-1")
-    names = {}
+    areas = {}
     pos = 0
 
     def next_token():
@@ -90,13 +90,19 @@ def read_earth_area_names(path):
 
     while text[pos:].strip():
         area_id = int(next_token())
-        for _ in range(3):
-            next_token()
+        next_token()
+        next_token()
+        parent = int(next_token())
         length = int(next_token())
         pos += 1
-        names[area_id] = text[pos:pos + length]
+        areas[area_id] = (parent, text[pos:pos + length])
         pos += length
-    return names
+    return areas
+
+
+def read_earth_area_names(path):
+    """Area id -> name from an Earth..N.names file."""
+    return {area_id: name for area_id, (_parent, name) in read_earth_areas(path).items()}
 
 
 class Dataset:

@@ -38,34 +38,6 @@ KEEP_AREA_KM2 = 4.0
 SMALLEST_RING = 4
 
 
-def read_area_tree(path):
-    """Area id -> (parent id, name) from an Earth..N.names file: id, type, colour,
-    parent, name length, then the name, which may contain blanks."""
-    text = path.read_bytes().decode("latin-1")
-    areas = {}
-    pos = 0
-
-    def next_token():
-        nonlocal pos
-        while text[pos].isspace():
-            pos += 1
-        start = pos
-        while not text[pos].isspace():
-            pos += 1
-        return text[start:pos]
-
-    while text[pos:].strip():
-        area_id = int(next_token())
-        next_token()
-        next_token()
-        parent = int(next_token())
-        length = int(next_token())
-        pos += 1
-        areas[area_id] = (parent, text[pos:pos + length])
-        pos += length
-    return areas
-
-
 def is_water(area_id, areas):
     while areas[area_id][0] != 0:
         area_id = areas[area_id][0]
@@ -182,7 +154,7 @@ def written(ring):
 
 def build_rings(source_dir):
     records = coastline.read_outline_records(source_dir / "Earth..1.lines")
-    areas = read_area_tree(source_dir / "Earth..1.names")
+    areas = coastline.read_earth_areas(source_dir / "Earth..1.names")
     rings = []
     for ring in join_rings(land_left_pieces(records, areas)):
         points = written(thin_ring(ring, KEEP_AREA_KM2))
