@@ -12,6 +12,7 @@
 #include <string>
 
 #include "log/contact.h"
+#include "log/contact_list.h"
 #include "log/log_reader.h"
 #include "log/log_table.h"
 
@@ -129,6 +130,37 @@ void BM_ReadWithoutTable(benchmark::State& state) {
   state.counters["peak_heap_bytes"] = static_cast<double>(heap);
 }
 BENCHMARK(BM_ReadWithoutTable)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// As korvalinde-log keeps a log: the compact list, for the generated log and for
+// records with nothing usable (<CALL><EOR>, <CALL:1>A<EOR>), whose figures bound the
+// largest log's memory (a million records).
+void BM_ReadIntoCompactListAndTable(benchmark::State& state) {
+  const int contacts = 100000;
+  std::string log;
+  if (state.range(0) == 0) log = GeneratedLog(contacts);
+  for (int i = 0; state.range(0) > 0 && i < contacts; ++i) log += state.range(0) == 1 ? "<CALL><EOR>" : "<CALL:1>A<EOR>";
+  HomeStation home;
+  home.position = {350.0, 52.3};
+  std::size_t heapForList = 0;
+  std::size_t heapForTable = 0;
+  for (auto _ : state) {
+    const std::size_t heapBefore = liveBytes;
+    peakBytes = liveBytes;
+    ContactList list;
+    LogReader reader([&](LogRecord record) { list.Add(ContactFromRecord(record)); });
+    Read(log, reader);
+    heapForList = liveBytes - heapBefore;
+    list.ComputePaths(home);
+    CountingBuffer buffer;
+    std::ostream out(&buffer);
+    WriteTable(out, TableFormat::kText, home, list);
+    heapForTable = peakBytes - heapBefore;
+  }
+  state.SetLabel(state.range(0) == 0 ? "generated" : state.range(0) == 1 ? "<CALL><EOR>" : "<CALL:1>A<EOR>");
+  state.counters["list_bytes_per_contact"] = static_cast<double>(heapForList) / contacts;
+  state.counters["peak_heap_bytes_per_contact"] = static_cast<double>(heapForTable) / contacts;
+}
+BENCHMARK(BM_ReadIntoCompactListAndTable)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korvalinde

@@ -116,6 +116,17 @@ void KeepOwnerAndMode(int fd, const struct stat& old) {
   ::fchmod(fd, old.st_mode & 07777);
 }
 
+// Renames `from` to `to`; without `replace` only where no file is (EEXIST then).
+int MoveInto(const fs::path& from, const fs::path& to, bool replace) {
+  if (replace) return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // A file system without the flag: a hard link fails where a file is, too.
+  if (::link(from.c_str(), to.c_str()) != 0) return errno;
+  ::unlink(from.c_str());
+  return 0;
+}
+
 }  // namespace
 
 std::string CannotWrite(const std::string& file, int errorNumber) {
@@ -214,11 +225,20 @@ bool WholeFile::Open(const fs::path& file, std::string& error) {
 }
 
 bool WholeFile::Commit(std::string& error) {
+  bool existed = false;
+  return Finish(true, error, existed);
+}
+
+bool WholeFile::CommitNew(std::string& error, bool& existed) { return Finish(false, error, existed); }
+
+bool WholeFile::Finish(bool replace, std::string& error, bool& existed) {
+  existed = false;
   if (fd_ < 0) return true;
   int failure = CloseChecked(fd_);
   fd_ = -1;
   if (!temporary_.empty()) {
-    if (failure == 0 && ::rename(temporary_.c_str(), target_.c_str()) != 0) failure = errno;
+    if (failure == 0) failure = MoveInto(temporary_, target_, replace);
+    existed = failure == EEXIST;
     if (failure != 0) ::unlink(temporary_.c_str());
     const StopSignalsHeld held;
     FreeSlot(slot_);

@@ -49,6 +49,8 @@ class WholeFile {
   // Puts the file in its place: false with `error` when the last of it could not be
   // written. Nothing then replaced the old file.
   bool Commit(std::string& error);
+  // The same, but only where no file has the name yet: `existed` tells that one had.
+  bool CommitNew(std::string& error, bool& existed);
   // Drops what was written: the old file stays as it was.
   void Discard();
 
@@ -56,6 +58,7 @@ class WholeFile {
   std::filesystem::path file_;       // as the user named it, for messages
   std::filesystem::path target_;     // where it lands
   std::filesystem::path temporary_;  // empty when written in place
+  bool Finish(bool replace, std::string& error, bool& existed);
   int slot_ = -1;                    // the temporary's place among those removed on a signal
   int fd_ = -1;
 };

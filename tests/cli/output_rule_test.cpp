@@ -71,5 +71,26 @@ TEST(WholeFileTest, AReplacedFileKeepsItsModeAndNothingIsLeftBeside) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
+TEST(WholeFileTest, ANewFileNeverTakesTheNameOfOneThatIsThere) {
+  const ScratchDirectory dir("whole-file");
+  std::string error;
+  bool existed = true;
+  WholeFile fresh;
+  ASSERT_TRUE(fresh.Open(dir / "STATION.DAT", error)) << error;
+  ASSERT_EQ(WriteAll(fresh.fd(), "new"), 0);
+  ASSERT_TRUE(fresh.CommitNew(error, existed)) << error;
+  EXPECT_FALSE(existed);
+  EXPECT_EQ(dir.Read("STATION.DAT"), "new");
+
+  WholeFile second;
+  ASSERT_TRUE(second.Open(dir / "STATION.DAT", error)) << error;
+  ASSERT_EQ(WriteAll(second.fd(), "second"), 0);
+  EXPECT_FALSE(second.CommitNew(error, existed));
+  EXPECT_TRUE(existed);
+  EXPECT_EQ(error, "cannot write " + (dir / "STATION.DAT").string() + ": File exists");
+  EXPECT_EQ(dir.Read("STATION.DAT"), "new");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << "no temporary left";
+}
+
 }  // namespace
 }  // namespace korvalinde::testing
