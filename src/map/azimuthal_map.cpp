@@ -460,7 +460,11 @@ class AzimuthalPainter {
     }
     const PlanePoint start = Between(pa, pb, from), end = Between(pa, pb, to);
     const MapPixel s = disc_.Pixel(start), e = disc_.Pixel(end);
-    graphics_.Line(s.x, s.y, e.x, e.y);
+    // Most segments of the whole Earth are shorter than a pixel: one that stays on
+    // the pixel the last line ended on would only plot that pixel again.
+    const bool samePixel = s.x == e.x && s.y == e.y;
+    if (!(samePixel && lastEnd_ && lastEnd_->x == s.x && lastEnd_->y == s.y)) graphics_.Line(s.x, s.y, e.x, e.y);
+    lastEnd_ = e;
     if (from > 0) anchor_.reset();
     Vote(Screen(start), Screen(end));
     if (to < 1) anchor_.reset();
@@ -486,6 +490,7 @@ class AzimuthalPainter {
   EarthVector centre_;
   AzimuthalDisc disc_;
   std::optional<ScreenPoint> anchor_;
+  std::optional<MapPixel> lastEnd_;  // of the last coast line drawn
   std::vector<SideVote> votes_;
 };
 
