@@ -42,6 +42,18 @@ std::string JsonText(const nlohmann::json& value) {
 // What a log entry gives the page: {"error": message}, or {"note": text, "table":
 // the table in korvalinde-log's JSON}; the note tells where the own station came from
 // when the log's records disagree on it.
+// Tells the page how many records have been read, every so many.
+EM_JS(void, ReportRecordsRead, (double records), { Module.korvalindeHost.progress(records); });
+
+constexpr std::uint64_t kRecordsPerReport = 10000;
+
+// Takes each record into `log`, telling the page now and then how far it is.
+void TakeRecord(LogContacts& log, LogRecord record) {
+  log.Take(record);
+  const std::uint64_t taken = log.contacts.size();
+  if (taken % kRecordsPerReport == 0) ReportRecordsRead(static_cast<double>(taken));
+}
+
 const char* Answer(std::string text) {
   static std::string answer;
   answer = std::move(text);
@@ -127,21 +139,28 @@ EMSCRIPTEN_KEEPALIVE const char* korvalinde_log_adi(const char* adapterName, con
                                                     const char* name, const char* bytes, int size) {
   LogContacts log;
   const std::string_view text(bytes, static_cast<std::size_t>(size));
-  const std::string reason = ReadLogTextWithoutXml(text, [&](LogRecord record) { log.Take(record); });
+  const std::string reason = ReadLogTextWithoutXml(text, [&](LogRecord record) { TakeRecord(log, std::move(record)); });
   if (!reason.empty()) return ErrorAnswer(std::string(name) + " is not an ADIF log: " + reason);
   // An EDI log is scored, as korvalinde-log scores it.
   return ShowLog(adapterName, mapName, directory, log, LogFormatOfText(text) == LogFormat::kEdi);
 }
 
-// Shows an .adx log that the page's XML parser read: `records` is the JSON list of
-// its records, [{"fields": [{"name", "text", "holdsElement"}, ...]}, ...], in UTF-8.
+// Shows an .adx log that the page's XML reader read: `records` is the JSON list of
+// its records, [{"fields": [{"name", "text", "holdsElement"}, ...], "problem"?}, ...],
+// in UTF-8, where a problem says why the reading stopped at that record.
 EMSCRIPTEN_KEEPALIVE const char* korvalinde_log_adx(const char* adapterName, const char* mapName,
                                                     const char* directory, const char* records, int size) {
   LogContacts log;
   try {
     std::uint64_t number = 0;
     for (const nlohmann::json& record : nlohmann::json::parse(std::string_view(records, static_cast<std::size_t>(size)))) {
-      log.Take(RecordOfAdxFields(++number, AdxFieldsOf(record)));
+      LogRecord taken = RecordOfAdxFields(++number, AdxFieldsOf(record));
+      // Where the page's reader stopped, the reason alone, as the command's reader gives it.
+      if (record.contains("problem")) {
+        taken.problem.clear();
+        NoteProblem(taken, record.at("problem").get<std::string>());
+      }
+      TakeRecord(log, std::move(taken));
     }
   } catch (const nlohmann::json::exception& error) {
     return ErrorAnswer(std::string("the page handed on no records: ") + error.what());

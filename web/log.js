@@ -1,133 +1,54 @@
-// The page's log mode: an ADIF log chosen or dropped by the user, handed to the
-// log program (korvalinde-log.wasm, the C++ of korvalinde-log), which draws its map
-// on the screen and gives its table; the table shown beside the map, sortable.
+// The log mode's table: every contact of the log, in the rows the frame shows and a
+// few more, so a log of any size is on screen at once and scrolls smoothly. The rows
+// and the order of a sort come from the log's worker (log-worker.js).
 
-const ADX_FORMAT = 2;
-const XHTML = 'http://www.w3.org/1999/xhtml';
-
-// --- .adx through the browser's XML parser ---
-
-// Only a-z become A-Z: ADIF's names are ASCII.
-function asciiUpper(text) {
-  return text.replace(/[a-z]/g, (c) => c.toUpperCase());
-}
-
-function childElements(element, upperName) {
-  return [...element.children].filter((child) => upperName === undefined || asciiUpper(child.tagName) === upperName);
-}
-
-// A field element as expat reports it to the command: the text directly inside
-// it, and whether an element stands inside too.
-function adxField(element) {
-  const text = [...element.childNodes]
-    .filter((node) => node.nodeType === Node.TEXT_NODE || node.nodeType === Node.CDATA_SECTION_NODE)
-    .map((node) => node.data).join('');
-  return { name: element.tagName, text, holdsElement: element.children.length > 0 };
-}
-
-// The records of an ADX document, each the list of its field elements. Throws an
-// Error whose message says why the text is no ADX document.
-export function adxRecords(text) {
-  const document = new DOMParser().parseFromString(text, 'application/xml');
-  // ADX has no document type; one would bring entity declarations with it.
-  if (document.doctype) throw new Error('it is XML but no ADX document: a document type declaration is not read');
-  const error = document.getElementsByTagNameNS(XHTML, 'parsererror')[0];
-  if (error) throw new Error(`its XML cannot be read: ${error.textContent.trim().split('\n').slice(0, 2).join(' ')}`);
-  const root = document.documentElement;
-  if (asciiUpper(root.tagName) !== 'ADX') {
-    throw new Error(`it is XML but no ADX document: its root element is <${root.tagName.slice(0, 40)}>, not <ADX>`);
-  }
-  const records = [];
-  for (const section of childElements(root, 'RECORDS')) {
-    for (const record of childElements(section, 'RECORD')) {
-      records.push({ fields: childElements(record).map(adxField) });
-    }
-  }
-  return records;
-}
-
-// --- the log program ---
-
-// Calls `entry` with a copy of `bytes` in the program's memory: (address, size).
-function withBytes(module, bytes, entry) {
-  const address = module._malloc(Math.max(bytes.length, 1));
-  module.HEAPU8.set(bytes, address);
-  try {
-    return entry(address, bytes.length);
-  } finally {
-    module._free(address);
-  }
-}
-
-// Draws the log's map (`map`: 'europe', the program's, or 'azimuthal', the world's)
-// onto the screen; resolves with { note, table } (the table in korvalinde-log's JSON
-// form) or { error }.
-export function showLog(module, adapter, map, directory, name, bytes) {
-  const call = (entry, types, args) => JSON.parse(module.UTF8ToString(module.ccall(entry, 'number', types, args)));
-  const format = withBytes(module, bytes, (address, size) =>
-    module.ccall('korvalinde_log_format', 'number', ['number', 'number'], [address, size]));
-  if (format !== ADX_FORMAT) {
-    return withBytes(module, bytes, (address, size) => call('korvalinde_log_adi',
-      ['string', 'string', 'string', 'string', 'number', 'number'], [adapter, map, directory, name, address, size]));
-  }
-  let records;
-  try {
-    // The command reads .adx as UTF-8 whatever its declaration says.
-    records = adxRecords(new TextDecoder('utf-8').decode(bytes));
-  } catch (error) {
-    return { error: `${name} is not an ADIF log: ${error.message}` };
-  }
-  const json = new TextEncoder().encode(JSON.stringify(records));
-  return withBytes(module, json, (address, size) => call('korvalinde_log_adx',
-    ['string', 'string', 'string', 'number', 'number'], [adapter, map, directory, address, size]));
-}
-
-// --- the table ---
-
-// The columns: the table's JSON member and how the page shows it. Longitudes and
+// The columns: the table's JSON member and how the page shows it, the ones a contact
+// is looked up by first, so a phone shows them without scrolling. Longitudes and
 // latitudes have two decimals in the program's texts, as in korvalinde-log's table.
-const COLUMNS = [
+export const COLUMNS = [
   { key: 'record', heading: 'No.', sortable: true },
   { key: 'call', heading: 'Call' },
+  { key: 'locator', heading: 'Locator' },
+  { key: 'distance_km', heading: 'km', sortable: true, decimals: 0 },
+  { key: 'bearing_deg', heading: 'Bearing °', sortable: true, decimals: 0 },
   { key: 'date', heading: 'Date' },
   { key: 'time', heading: 'Time' },
   { key: 'band', heading: 'Band' },
   { key: 'mode', heading: 'Mode' },
-  { key: 'locator', heading: 'Locator' },
   { key: 'longitude_w', heading: 'Long. °W', decimals: 2 },
   { key: 'latitude_n', heading: 'Lat. °N', decimals: 2 },
-  { key: 'distance_km', heading: 'km', sortable: true, decimals: 0 },
-  { key: 'bearing_deg', heading: 'Bearing °', sortable: true, decimals: 0 },
   { key: 'long_path_km', heading: 'Long path km', decimals: 0 },
   { key: 'long_path_bearing_deg', heading: 'Long path °', decimals: 0 },
   { key: 'note', heading: 'Note' },
 ];
+
+// Rows drawn beyond the frame's edges, for a scroll to find them there.
+const ROWS_BEYOND = 40;
+const ROW_HEIGHT_GUESS_PX = 20;
 
 function cellText(column, value) {
   if (value === null || value === undefined) return '';
   return column.decimals === undefined ? String(value) : value.toFixed(column.decimals);
 }
 
-// Rows by `key`, ascending or not; rows without the figure last either way. The
-// sort is stable: equal figures stay in the file's order.
-export function sortedRows(rows, key, descending) {
-  return [...rows].sort((a, b) => {
-    const x = a[key];
-    const y = b[key];
-    if (x === null || y === null) return (x === null) - (y === null);
-    return descending ? y - x : x - y;
-  });
-}
-
 export class LogTable {
-  constructor(table) {
+  // `onSort(key, descending)` asks for an order; `setOrder` gives it.
+  constructor(table, frame, onSort) {
     this.table = table;
+    this.frame = frame;
+    this.onSort = onSort;
     this.rows = [];
+    this.count = 0;
+    this.order = null;
     this.sort = { key: 'record', descending: false };
+    this.rowHeightPx = ROW_HEIGHT_GUESS_PX;
+    this.drawn = null;
     const headRow = table.createTHead().insertRow();
+    headRow.setAttribute('aria-rowindex', '1');
     this.headings = COLUMNS.map((column) => {
       const heading = document.createElement('th');
       heading.scope = 'col';
+      heading.dataset.key = column.key;
       if (column.sortable) {
         const button = document.createElement('button');
         button.type = 'button';
@@ -141,34 +62,95 @@ export class LogTable {
       return heading;
     });
     this.body = table.createTBody();
+    frame.addEventListener('scroll', () => this.drawSoon(), { passive: true });
+    window.addEventListener('resize', () => this.drawSoon());
   }
 
-  show(rows) {
-    this.rows = rows;
+  // A new log of `count` rows, in the file's order; its rows come with addRows.
+  start(count) {
+    this.rows = [];
+    this.count = count;
+    this.order = null;
     this.sort = { key: 'record', descending: false };
-    this.render();
+    this.table.setAttribute('aria-rowcount', String(count + 1));
+    this.frame.scrollTop = 0;
+    this.showSort();
+    this.draw();
+  }
+
+  addRows(rows) {
+    const first = this.rows.length;
+    for (const row of rows) this.rows.push(row);
+    // Drawn again only when the new rows are among those in view.
+    if (!this.drawn || (this.order === null && first >= this.drawn.end)) return;
+    this.draw();
   }
 
   // A first click sorts ascending, the next one descending.
   sortBy(key) {
-    this.sort = { key, descending: this.sort.key === key && !this.sort.descending };
-    this.render();
+    this.onSort(key, this.sort.key === key && !this.sort.descending);
   }
 
-  render() {
+  // `order`: the row numbers in the order of `key`.
+  setOrder(key, descending, order) {
+    this.sort = { key, descending };
+    this.order = key === 'record' && !descending ? null : order;
+    this.showSort();
+    this.draw();
+  }
+
+  showSort() {
     const { key, descending } = this.sort;
     COLUMNS.forEach((column, i) => {
-      if (!column.sortable) return;
-      const order = descending ? 'descending' : 'ascending';
-      this.headings[i].setAttribute('aria-sort', column.key === key ? order : 'none');
+      if (column.sortable) this.headings[i].setAttribute('aria-sort', column.key === key ? (descending ? 'descending' : 'ascending') : 'none');
     });
+  }
+
+  drawSoon() {
+    if (this.pending) return;
+    this.pending = requestAnimationFrame(() => {
+      this.pending = null;
+      this.draw();
+    });
+  }
+
+  // The rows in view and ROWS_BEYOND on each side; blank space for the others.
+  draw() {
+    const headPx = this.table.tHead.getBoundingClientRect().height;
+    const inView = Math.ceil(this.frame.clientHeight / this.rowHeightPx);
+    const top = Math.floor(Math.max(0, this.frame.scrollTop - headPx) / this.rowHeightPx);
+    const start = Math.max(0, top - ROWS_BEYOND);
+    const end = Math.min(this.count, top + inView + ROWS_BEYOND);
     const body = document.createElement('tbody');
-    for (const row of sortedRows(this.rows, key, descending)) {
+    const spacer = (rows) => {
+      if (rows <= 0) return;
       const line = body.insertRow();
+      line.className = 'spacer';
+      line.setAttribute('aria-hidden', 'true');
+      const cell = line.insertCell();
+      cell.colSpan = COLUMNS.length;
+      cell.style.height = `${rows * this.rowHeightPx}px`;
+    };
+    spacer(start);
+    for (let at = start; at < end; at++) {
+      const row = this.rows[this.order ? this.order[at] : at];
+      const line = body.insertRow();
+      line.setAttribute('aria-rowindex', String(at + 2));
+      if (!row) continue;
       if (!row.on_map) line.className = 'off-map';
       for (const column of COLUMNS) line.insertCell().textContent = cellText(column, row[column.key]);
     }
+    spacer(this.count - end);
     this.body.replaceWith(body);
     this.body = body;
+    this.drawn = { start, end };
+    const drawnRow = body.querySelector('tr[aria-rowindex]');
+    if (drawnRow && drawnRow.cells.length > 0) {
+      const height = drawnRow.getBoundingClientRect().height;
+      if (height > 0 && Math.abs(height - this.rowHeightPx) > 0.5) {
+        this.rowHeightPx = height;
+        this.drawSoon();
+      }
+    }
   }
 }

@@ -4,7 +4,7 @@
 
 import { BrowserHost } from './host.js';
 import { screenChange } from './screen-text.js';
-import { LogTable, showLog } from './log.js';
+import { LogTable } from './log.js';
 import { fieldsFromFile, loadStation, saveStation, stationFileBytes, stationText } from './station.js';
 
 const STATION_FILE_NAME = 'STATION.DAT';
@@ -59,44 +59,71 @@ const MODES = {
       canvas.setAttribute('aria-label', 'The map of the log drawn by the emulated PC; the table lists its contacts');
       canvas.removeAttribute('aria-describedby');
       document.getElementById('fullscreen').addEventListener('click', () => host.toggleFullScreen());
-      await loadScript('korvalinde-log.js');
-      const module = await createKorvalindeLog({ korvalindeHost: host });
-      module.FS.mkdir(DISK_DIRECTORY);
-      writeStationFile(module.FS);
-      const adapter = setUpAdapterChoice(adapterNames(module, module._korvalinde_map_adapter_names()));
-      const map = setUpLogMapChoice();
-      const table = new LogTable(document.getElementById('log-table'));
+      const worker = new Worker('log-worker.js', { type: 'module' });
+      const frame = document.getElementById('log-table-frame');
       let log = null;
+      let shown = null;
+      let lastId = 0;
+      const table = new LogTable(document.getElementById('log-table'), frame,
+        (key, descending) => worker.postMessage({ type: 'sort', id: lastId, key, descending }));
       const show = () => {
         if (!log) return;
         status.state = 'running';
-        const answer = showLog(module, adapter, map, DISK_DIRECTORY, log.name, log.bytes);
-        const rows = answer.table ? answer.table.contacts : [];
-        table.show(rows);
-        document.getElementById('log-table-frame').hidden = rows.length === 0;
-        if (answer.error) {
-          showLogMessage(answer.error, true);
-        } else {
-          const onMap = rows.filter((row) => row.on_map).length;
-          showLogMessage(`${log.name}: ${onMap} of ${rows.length} contacts on the map.` +
-            (answer.note ? ` ${answer.note}.` : ''));
-        }
-        status.log = { name: log.name, note: answer.note ?? null, error: answer.error ?? null, table: answer.table ?? null };
-        status.state = 'waiting';
+        lastId += 1;
+        worker.postMessage({ type: 'show', id: lastId, adapter, map, name: log.name, bytes: log.bytes.slice().buffer,
+          station: stationFileBytes(loadStation(localStorage)) });
+        showLogMessage(`Reading ${log.name}…`);
       };
+      const handlers = {
+        frame: ({ width, height, rgba }) => host.present(rgba, width, height),
+        progress: ({ id, records }) => {
+          if (id === lastId && log) showLogMessage(`Reading ${log.name}: ${records.toLocaleString('en')} records…`);
+        },
+        answer: ({ id, name, note, error, table: head, count }) => {
+          if (id !== lastId) return;
+          shown = { name, note, error, head };
+          table.start(count);
+          frame.hidden = count === 0;
+          if (error) showLogMessage(error, true);
+          else showLogMessage(`${name}: ${count.toLocaleString('en')} contacts, reading the table…`);
+        },
+        rows: ({ id, rows, done }) => {
+          if (id !== lastId) return;
+          table.addRows(rows);
+          if (!done) return;
+          const { name, note, error, head } = shown;
+          if (!error) {
+            const onMap = table.rows.reduce((sum, row) => sum + (row.on_map ? 1 : 0), 0);
+            showLogMessage(`${name}: ${onMap.toLocaleString('en')} of ${table.rows.length.toLocaleString('en')} contacts on the map.` +
+              (note ? ` ${note}.` : ''));
+          }
+          status.log = { name, note, error, table: head ? { ...head, contacts: table.rows } : null };
+          status.state = 'waiting';
+        },
+        order: ({ id, key, descending, order }) => {
+          if (id === lastId) table.setOrder(key, descending, order);
+        },
+      };
+      worker.onerror = (event) => showLogMessage(`The log program stopped: ${event.message}`, true);
+      const names = await new Promise((resolve) => {
+        worker.onmessage = ({ data }) => {
+          if (data.type === 'ready') resolve(data.names);
+          else handlers[data.type](data);
+        };
+      });
+      const adapter = setUpAdapterChoice(names);
+      const map = setUpLogMapChoice();
       this.takeFile = async (file) => {
         if (!file) return;
         if (file.name.toUpperCase() === STATION_FILE_NAME) {
           await useStationFile(file);
           return;
         }
+        performance.mark('korvalinde-log-chosen');
         log = { name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) };
         show();
       };
-      this.stationChanged = () => {
-        writeStationFile(module.FS);
-        show();
-      };
+      this.stationChanged = show;
       setUpFileButton('log-choose', 'log-file', (file) => this.takeFile(file));
       status.state = 'waiting';
     },
@@ -107,16 +134,6 @@ const MODES = {
 
 const modeName = new URLSearchParams(location.search).get('mode') === 'log' ? 'log' : 'map';
 const mode = MODES[modeName];
-
-function loadScript(source) {
-  return new Promise((resolve, reject) => {
-    const script = document.createElement('script');
-    script.src = source;
-    script.onload = resolve;
-    script.onerror = () => reject(new Error(`${source} could not be loaded`));
-    document.head.append(script);
-  });
-}
 
 function showLogMessage(text, isError = false) {
   const message = document.getElementById('log-message');

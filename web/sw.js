@@ -5,7 +5,7 @@
 const CACHE = 'korvalinde-site';
 // The whole site, both modes, fetched when the worker is installed.
 const SITE_FILES = [
-  './', 'index.html', 'page.css', 'page.js', 'host.js', 'screen-text.js', 'station.js', 'log.js',
+  './', 'index.html', 'page.css', 'page.js', 'host.js', 'screen-text.js', 'station.js', 'log.js', 'log-worker.js', 'adx.js',
   'korvalinde.js', 'korvalinde.wasm', 'korvalinde-log.js', 'korvalinde-log.wasm', 'manifest.webmanifest', 'icon.png',
 ];
 

@@ -56,17 +56,20 @@ function runCommand(log, { station = exampleStationFile, adapter = 'vga', map = 
   };
 }
 
-// The cells of a CSV text, without its heading line.
+// The rows of a CSV text, each cell under its column's name from the heading line.
 function csvRows(text) {
-  const rows = [];
-  for (const line of text.split('\r\n').slice(1, -1)) {
+  const lines = text.split('\r\n').slice(0, -1).map((line) => {
     const cells = [];
-    for (const [, quoted, plain] of line.matchAll(/(?:^|,)(?:"((?:[^"]|"")*)"|([^,]*))/g)) {
-      cells.push(quoted !== undefined ? quoted.replaceAll('""', '"') : plain);
+    for (let at = 0; ; at++) {
+      const quoted = /^"((?:[^"]|"")*)"/.exec(line.slice(at));
+      const end = quoted ? at + quoted[0].length : (line.indexOf(',', at) + 1 || line.length + 1) - 1;
+      cells.push(quoted ? quoted[1].replaceAll('""', '"') : line.slice(at, end));
+      at = end;
+      if (line[at] !== ',') return cells;
     }
-    rows.push(cells);
-  }
-  return rows;
+  });
+  const [names, ...rows] = lines;
+  return rows.map((cells) => Object.fromEntries(names.map((name, i) => [name, cells[i]])));
 }
 
 async function openLogMode(page, query = '') {
@@ -97,17 +100,21 @@ async function dropFile(page, name, content) {
   }, name, content);
 }
 
-// The table's cells as shown, the record number first.
+// The table's rows as shown, each cell under its column's JSON name.
 function shownRows(page) {
-  return page.$$eval('#log-table tbody tr', (rows) => rows.map((row) => [...row.cells].map((cell) => cell.textContent)));
+  return page.$eval('#log-table', (table) => {
+    const keys = [...table.tHead.rows[0].cells].map((cell) => cell.dataset.key);
+    return [...table.querySelectorAll('tbody tr[aria-rowindex]')].map((row) =>
+      Object.fromEntries([...row.cells].map((cell, i) => [keys[i], cell.textContent])));
+  });
 }
 
 async function assertAsTheCommand(page, shown, expected, what) {
   assert.equal(shown.error, null, what);
   assert.deepEqual(shown.table, expected.json, `${what}: the table's JSON`);
   const rows = await shownRows(page);
-  assert.deepEqual(rows.map((cells) => cells.slice(1)), csvRows(expected.csv), `${what}: the rows shown`);
-  assert.deepEqual(rows.map((cells) => cells[0]), expected.json.contacts.map((row) => String(row.record)));
+  assert.deepEqual(rows.map(({ record, ...cells }) => cells), csvRows(expected.csv), `${what}: the rows shown`);
+  assert.deepEqual(rows.map((cells) => cells.record), expected.json.contacts.map((row) => String(row.record)));
   assert.equal(differingPixels(await canvasPixels(page), expected.png), 0, `${what}: the map`);
 }
 
@@ -164,6 +171,42 @@ describe('the log mode shows what korvalinde-log gives', () => {
   });
 });
 
+// Waits until the table says it is sorted by `key` (the sort is done in the log's worker).
+function sortShown(page, key, descending) {
+  return page.waitForSelector(`#log-table th[data-key="${key}"][aria-sort="${descending ? 'descending' : 'ascending'}"]`);
+}
+
+test('an .adx read as the command reads it: very deep, an element named parsererror, and XML that breaks', async () => {
+  const record = (fields) => `<RECORD>${fields}</RECORD>`;
+  const good = record('<CALL>A</CALL><GRIDSQUARE>IO91WM</GRIDSQUARE>');
+  const adx = (body) => `<?xml version="1.0"?>\n<ADX><RECORDS>${body}</RECORDS></ADX>\n`;
+  const deep = 20000;
+  const cases = [
+    ['deep.adx', adx(good + record(`<CALL>B</CALL><GRIDSQUARE>JO40AA</GRIDSQUARE><APP_X>${'<x>'.repeat(deep)}${'</x>'.repeat(deep)}</APP_X>`))],
+    ['parsererror.adx', adx(`${good}<parsererror>no</parsererror>${record('<CALL>C</CALL><parsererror>x</parsererror><GRIDSQUARE>KN07AA</GRIDSQUARE>')}`)],
+    ['xhtml.adx', '<ADX xmlns="http://www.w3.org/1999/xhtml"><RECORDS>' + record('<CALL>D</CALL><GRIDSQUARE>IO91WM</GRIDSQUARE><parsererror/>') + '</RECORDS></ADX>'],
+    ['mismatched.adx', adx(`${good}\n${record('<CALL>B</CALL>').replace('</RECORD>', '</RECRD>')}`)],
+    ['entity.adx', adx(`${good}${record('<CALL>E&amp;F&#x41;&foo;</CALL>')}`)],
+    ['bad-reference.adx', adx(record('<CALL>G&#0;</CALL>'))],
+    ['no-semicolon.adx', adx(record('<CALL>H&amp</CALL>'))],
+    ['attributes.adx', adx(record('<CALL a="1" b=\'2\'>I</CALL><GRIDSQUARE a="1" a="2">IO91WM</GRIDSQUARE>'))],
+    ['junk.adx', adx(good) + '<more/>'],
+    ['unclosed.adx', adx(good).replace('</RECORDS></ADX>\n', '')],
+    ['comment.adx', `<ADX><!-- ok --><RECORDS>${good}<!-- a -- b --></RECORDS></ADX>`],
+    ['cdata-and-pi.adx', adx(`<?app data?>${record('<CALL><![CDATA[<J>]]></CALL><GRIDSQUARE>IO91WM</GRIDSQUARE>')}`)],
+    ['brackets.adx', adx(record('<CALL>K]]>L</CALL>'))],
+  ];
+  const page = await newPage(browser);
+  await openLogMode(page);
+  for (const [name, content] of cases) {
+    const log = scratchFile(name, content);
+    const expected = runCommand(log);
+    assert.equal(expected.status, 0, `${name}: ${expected.stderr}`);
+    await assertAsTheCommand(page, await chooseLog(page, log), expected, name);
+  }
+  assert.deepEqual(page.errors, []);
+});
+
 describe('sorting by distance and by bearing', () => {
   // Whether `rows` are in order of `key` (missing figures last), equal figures in file order.
   function inOrder(rows, key, descending) {
@@ -182,7 +225,7 @@ describe('sorting by distance and by bearing', () => {
     await openLogMode(page);
     const shown = await chooseLog(page, sampleAdi);
     const byRecord = new Map(shown.table.contacts.map((row) => [String(row.record), row]));
-    const rowsShown = async () => (await shownRows(page)).map((cells) => byRecord.get(cells[0]));
+    const rowsShown = async () => (await shownRows(page)).map((cells) => byRecord.get(cells.record));
     const bearings = shown.table.contacts.map((row) => row.bearing_deg).filter((deg) => deg !== null);
     assert.ok(new Set(bearings).size < bearings.length, 'the sample has equal bearings, to show the sort is stable');
 
@@ -193,6 +236,7 @@ describe('sorting by distance and by bearing', () => {
       assert.ok(index >= 0, heading);
       for (const descending of [false, true]) {
         await page.$$eval('#log-table th button', (buttons, i) => buttons[i].click(), index);
+        await sortShown(page, key, descending);
         const rows = await rowsShown();
         assert.equal(rows.length, shown.table.contacts.length);
         assert.ok(inOrder(rows, key, descending), `${heading} ${descending ? 'descending' : 'ascending'}`);
@@ -202,6 +246,7 @@ describe('sorting by distance and by bearing', () => {
     }
     // Back to the file's order.
     await page.$$eval('#log-table th button', (buttons) => buttons[0].click());
+    await sortShown(page, 'record', false);
     assert.deepEqual((await rowsShown()).map((row) => row.record), shown.table.contacts.map((row) => row.record));
   });
 });
@@ -246,8 +291,8 @@ describe('the own station and what the page refuses', () => {
       assert.equal(expected.status, 2, name);
       await dropFile(page, name, content);
       const shown = await logShown(page, name);
-      // The command's line, less its name and the line number the page's parser has not.
-      const message = expected.stderr.replace(/^korvalinde-log: /, '').replace(/( at line \d+)?\n$/, '');
+      // The command's line, less its name.
+      const message = expected.stderr.replace(/^korvalinde-log: /, '').replace(/\n$/, '');
       assert.equal(shown.error, message, name);
       assert.equal(await page.$eval('#log-message', (element) => element.textContent), message);
       assert.deepEqual(await shownRows(page), []);
