@@ -16,6 +16,8 @@
 #include <system_error>
 #include <vector>
 
+#include "cli/output_file.h"
+#include "cli/output_rule.h"
 #include "cli/tool_status.h"
 #include "locator/locator_to_position.h"
 #include "station/station_check.h"
@@ -46,8 +48,6 @@ struct Failure {
   std::string message;
 };
 
-std::string ErrnoText(int error) { return std::error_code(error, std::generic_category()).message(); }
-
 // FILE as given, or STATION.DAT in the current folder; a folder means the STATION.DAT in it.
 fs::path StationPath(const std::string& file) {
   if (file.empty()) return fs::path(kStationFileName);
@@ -58,6 +58,10 @@ fs::path StationPath(const std::string& file) {
 
 int Check(const std::string& file) {
   const fs::path path = StationPath(file);
+  // The report never goes into the file it is about.
+  OutputRule rule;
+  rule.Reads("the station file", path);
+  if (std::string error; !rule.ClaimStandardOutput(error)) throw Failure{kToolUsageError, error};
   const StationCheck check = CheckStationFile(path.parent_path().string(), path.filename().string());
   std::cout << check.Text() << std::flush;
   return static_cast<int>(check.verdict);
@@ -130,81 +134,33 @@ StationFields FieldsFor(const Options& options, const std::optional<std::string>
   return fields;
 }
 
-// Written whole into a new file beside the target and renamed over it, so that the
-// program never reads half a file, and a file that is there is replaced only when
-// asked for.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(const fs::path& target) {
-    std::string name = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    fd_ = ::mkstemp(name.data());
-    if (fd_ < 0) {
-      throw Failure{kToolOutputError, "cannot write into the folder of " + target.string() + ": " + ErrnoText(errno)};
-    }
-    path_ = name;
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  ~TemporaryFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!path_.empty()) ::unlink(path_.c_str());
-  }
+[[noreturn]] void Exists(const fs::path& target) {
+  throw Failure{kFileExists, target.string() + " is there already; --force writes over it"};
+}
 
-  void Write(std::string_view bytes, const fs::path& target) {
-    // mkstemp leaves the file to its owner alone; a station file is as any other.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    while (!bytes.empty()) {
-      const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) Fail(target, errno);
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    if (::fchmod(fd_, 0666 & ~mask) != 0 || ::fsync(fd_) != 0) Fail(target, errno);
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) Fail(target, errno);
-  }
-
-  // Renames the file to `target`; without `replace`, only where no file is.
-  void MoveTo(const fs::path& target, bool replace) {
-    int result = 0;
-    if (replace) {
-      result = ::rename(path_.c_str(), target.c_str());
-    } else {
-      result = ::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
-      // A file system without the flag: a hard link fails where a file is, too.
-      if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
-        result = ::link(path_.c_str(), target.c_str());
-        if (result == 0) ::unlink(path_.c_str());
-      }
-    }
-    if (result != 0 && errno == EEXIST) Exists(target);
-    if (result != 0) Fail(target, errno);
-    path_.clear();
-  }
-
-  [[noreturn]] static void Exists(const fs::path& target) {
-    throw Failure{kFileExists, target.string() + " is there already; --force writes over it"};
-  }
-
- private:
-  [[noreturn]] static void Fail(const fs::path& target, int error) {
-    throw Failure{kToolOutputError, "cannot write " + target.string() + ": " + ErrnoText(error)};
-  }
-
-  int fd_ = -1;
-  std::string path_;
-};
-
+// Written whole by the tools' one rule (a temporary file beside the target, renamed
+// over it; never onto standard output's file), so that the program never reads half
+// a file, and a file that is there is replaced only when asked for.
 int Write(const Options& options, const std::optional<std::string>& locator, const std::string& file) {
   const StationFields fields = FieldsFor(options, locator);
   const fs::path target = StationPath(file);
   struct stat info {};
-  if (!options.force && ::lstat(target.c_str(), &info) == 0) TemporaryFile::Exists(target);
-  TemporaryFile temporary(target);
-  temporary.Write(StationFileText(fields), target);
-  temporary.MoveTo(target, options.force);
+  if (!options.force && ::lstat(target.c_str(), &info) == 0) Exists(target);
+  OutputRule rule;
+  std::string error;
+  if (!rule.Claim(target.string(), target, error, true) || !rule.ClaimStandardOutput(error)) {
+    throw Failure{kToolUsageError, error};
+  }
+  WholeFile out;
+  if (!out.Open(target, error)) throw Failure{kToolOutputError, error};
+  int failure = WriteAll(out.fd(), StationFileText(fields));
+  if (failure == 0 && ::fsync(out.fd()) != 0) failure = errno;
+  if (failure != 0) throw Failure{kToolOutputError, CannotWrite(target.string(), failure)};
+  bool existed = false;
+  if (!(options.force ? out.Commit(error) : out.CommitNew(error, existed))) {
+    if (existed) Exists(target);
+    throw Failure{kToolOutputError, error};
+  }
   std::cout << "wrote " << target.string() << ": locator " << fields.locator << ", latitude " << fields.latitude
             << ", longitude " << fields.longitude << " (West positive, East negative)\n";
   return 0;

@@ -57,7 +57,7 @@ add_dependencies(log_world_map_e2e_test korvalinde-log)
 korvalinde_test(outputs_e2e_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/outputs_test.cpp
   LIBS korvalinde_test_support PNG::PNG)
-add_dependencies(outputs_e2e_test korvalinde-replay korvalinde-log)
+add_dependencies(outputs_e2e_test korvalinde-replay korvalinde-log korvalinde-station)
 
 # --help, --version and an unknown argument, for every tool.
 korvalinde_test(tool_options_test

@@ -37,6 +37,7 @@ namespace fs = std::filesystem;
 
 const std::string kReplay = KORVALINDE_BINARY_DIR "/app/korvalinde-replay";
 const std::string kLogTool = KORVALINDE_BINARY_DIR "/app/korvalinde-log";
+const std::string kStationTool = KORVALINDE_BINARY_DIR "/app/korvalinde-station";
 // The first key answers the title screen.
 const std::string kKeys = " jo40aa<Enter>NN";
 // The own station from the log itself: STATION.DAT beside it is not read, and
@@ -166,6 +167,13 @@ std::vector<Case> Cases() {
     cases.push_back({"", kLogTool, {"log.adi", "--png", "out.png"}, redirect + " out.png",
                      "standard output names the same file as --png out.png"});
   }
+  // korvalinde-station: its own STATION.DAT, but never standard output's file.
+  cases.push_back({"", kStationTool, {"JO40AA", "--force"}, ">> STATION.DAT",
+                   "standard output names the same file as STATION.DAT"});
+  cases.push_back({"", kStationTool, {"--check", "STATION.DAT"}, ">> STATION.DAT",
+                   "standard output names the station file STATION.DAT" + kRead});
+  cases.push_back({"", kStationTool, {"--check", "other.dat"}, ">> other.dat",
+                   "standard output names the station file other.dat" + kRead});
   // (">" would empty the log before the tool reads it.)
   cases.push_back({"", kLogTool, {"log.adi"}, ">> log.adi", "standard output names the log log.adi" + kRead});
   return cases;
