@@ -19,22 +19,6 @@ constexpr std::size_t kQuotedBytes = 16;
 
 std::string Quoted(std::string_view value) { return QuotedStart(value, kQuotedBytes); }
 
-// Field letters A-R, square digits 0-9, subsquare letters A-X, extended square
-// digits 0-9, in pairs.
-bool IsLocatorChar(char c, std::size_t position) {
-  switch (position / 2) {
-    case 0: return AsciiUpper(c) >= 'A' && AsciiUpper(c) <= 'R';
-    case 2: return AsciiUpper(c) >= 'A' && AsciiUpper(c) <= 'X';
-    default: return c >= '0' && c <= '9';
-  }
-}
-
-bool IsLocator(std::string_view value) {
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    if (!IsLocatorChar(value[i], i)) return false;
-  }
-  return true;
-}
 
 // West longitudes held as 360 - W, as the program holds them.
 double EastToGeoLongitude(double east) { return east < 0 ? 360 + east : east; }
@@ -94,8 +78,7 @@ GridReading ReadGridsquare(std::string_view value, std::string_view fieldName) {
     reading.problem = "no " + std::string(fieldName);
     return reading;
   }
-  const bool usableLength = grid.size() == 2 || grid.size() == 4 || grid.size() == 6 || grid.size() == 8;
-  if (!usableLength || !IsLocator(grid)) {
+  if (!LocatorCentre(grid)) {
     reading.problem = std::string(fieldName) + " " + Quoted(grid) + " is no locator";
     return reading;
   }

@@ -15,7 +15,7 @@
 namespace korvalinde {
 
 // A GRIDSQUARE as the six characters the program takes, or why it gives none.
-// 6 characters are taken as they are, 8 are cut to 6, 4 get the subsquare LL (the
+// 6 characters are taken as they are, 8 and 10 are cut to 6, 4 get the subsquare LL (the
 // one just south-west of the square's centre: 24 subsquares a side have no middle
 // one), 2 are too coarse. Letters in any case; blanks around the value ignored.
 struct GridReading {

@@ -100,17 +100,21 @@ const Snippet kAdiSnippets[] = {
     // The grid rules.
     {"grid_of_four_gets_the_subsquare_ll", "<CALL:1>A<GRIDSQUARE:4>jo30<EOR>", {{"A", "JO30LL", ""}}},
     {"grid_of_eight_is_cut_to_six", "<CALL:1>A<GRIDSQUARE:8>JO30lw47<EOR>", {{"A", "JO30LW", ""}}},
+    {"grid_of_ten_is_cut_to_six", "<CALL:1>A<GRIDSQUARE:10>jo30lw47kx<EOR>", {{"A", "JO30LW", ""}}},
     {"grid_with_blanks_around", "<CALL:1>A<GRIDSQUARE:8> JO30LW <EOR>", {{"A", "JO30LW", ""}}},
     {"grid_of_two_too_coarse", "<CALL:1>A<GRIDSQUARE:2>JO<EOR>",
      {{"A", "", "GRIDSQUARE \"JO\" is a field only, too coarse"}}},
     {"grids_that_are_no_locators",
      "<CALL:1>A<GRIDSQUARE:3>JO3<EOR><CALL:1>B<GRIDSQUARE:6>SO30LW<EOR><CALL:1>C<GRIDSQUARE:6>JO30YW<EOR>"
-     "<CALL:1>D<GRIDSQUARE:6>JOX0LW<EOR><CALL:1>E<GRIDSQUARE:8>JO30LWA7<EOR>",
+     "<CALL:1>D<GRIDSQUARE:6>JOX0LW<EOR><CALL:1>E<GRIDSQUARE:8>JO30LWA7<EOR>"
+     "<CALL:1>F<GRIDSQUARE:10>JO30LW47K1<EOR><CALL:1>G<GRIDSQUARE:12>JO30LW47KX00<EOR>",
      {{"A", "", "GRIDSQUARE \"JO3\" is no locator"},
       {"B", "", "GRIDSQUARE \"SO30LW\" is no locator"},
       {"C", "", "GRIDSQUARE \"JO30YW\" is no locator"},
       {"D", "", "GRIDSQUARE \"JOX0LW\" is no locator"},
-      {"E", "", "GRIDSQUARE \"JO30LWA7\" is no locator"}}},
+      {"E", "", "GRIDSQUARE \"JO30LWA7\" is no locator"},
+      {"F", "", "GRIDSQUARE \"JO30LW47K1\" is no locator"},
+      {"G", "", "GRIDSQUARE \"JO30LW47KX00\" is no locator"}}},
     {"grid_missing_or_empty", "<CALL:1>A<EOR><CALL:1>B<GRIDSQUARE:0><EOR>",
      {{"A", "", "no GRIDSQUARE"}, {"B", "", "no GRIDSQUARE"}}},
     {"grid_off_the_map", "<CALL:1>A<GRIDSQUARE:6>FN42LI<EOR>", {{"A", "FN42LI", "not on this map"}}},
