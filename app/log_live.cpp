@@ -29,6 +29,11 @@ using std::chrono::milliseconds;
 // Notes change as often as datagrams come; they are shown at most this often.
 constexpr milliseconds kNoteInterval{1000};
 constexpr milliseconds kNoWake{-1};
+// A busy band changes the picture many times a second; the file follows at most
+// this often.
+constexpr milliseconds kPictureInterval{100};
+// The window's frames: 20 a second at most.
+constexpr milliseconds kFrameInterval{50};
 constexpr std::string_view kToolName = "korvalinde-log";
 
 // What the picture shows and the notes about it, from every input of the session.
@@ -202,6 +207,8 @@ std::vector<LogContact> RunLiveHeadless(const LiveSetup& setup, const HomeStatio
   WritePicture(machine.video(), setup.png);
   const auto idleFor = std::chrono::duration_cast<milliseconds>(std::chrono::duration<double>(setup.untilIdleS));
   Clock::time_point lastNews = Clock::now();
+  Clock::time_point lastPicture = lastNews;
+  bool pictureBehind = false;
   NoteThrottle notes;
   milliseconds noteWake = kNoWake;
   if (notes.Due(JoinedNotes(session.Notes()), Clock::now(), noteWake)) std::cerr << JoinedNotes(session.Notes());
@@ -209,10 +216,18 @@ std::vector<LogContact> RunLiveHeadless(const LiveSetup& setup, const HomeStatio
     const Clock::time_point now = Clock::now();
     const auto idleLeft = std::chrono::duration_cast<milliseconds>(lastNews + idleFor - now);
     if (idleLeft.count() <= 0) break;
-    const milliseconds wait = noteWake < milliseconds(0) ? idleLeft : std::min(noteWake, idleLeft);
+    milliseconds wait = noteWake < milliseconds(0) ? idleLeft : std::min(noteWake, idleLeft);
+    if (pictureBehind) {
+      wait = std::min(wait, std::chrono::duration_cast<milliseconds>(lastPicture + kPictureInterval - now));
+    }
     if (WaitReadable(session.fds(), wait) && session.TakeInput()) {
       lastNews = Clock::now();
+      pictureBehind = true;
+    }
+    if (pictureBehind && Clock::now() - lastPicture >= kPictureInterval) {
       WritePicture(machine.video(), setup.png);
+      lastPicture = Clock::now();
+      pictureBehind = false;
     }
     const std::string text = JoinedNotes(session.Notes());
     if (notes.Due(text, Clock::now(), noteWake)) std::cerr << text << std::flush;
@@ -226,7 +241,8 @@ std::vector<LogContact> RunLiveHeadless(const LiveSetup& setup, const HomeStatio
 #ifdef KORVALINDE_WITH_WINDOW
 int RunLiveWindow(const LiveSetup& setup, const HomeStation& home) {
   std::string error;
-  const auto host = SdlHost::Open(error);
+  // The live map makes no sound; an audio device would only keep a thread busy.
+  const auto host = SdlHost::Open(error, false);
   if (!host) throw LiveFailure{1, "cannot open a window: " + error};
   Machine machine(*host, MachineConfig{setup.adapter});
   LiveSession session(setup, home, machine);
@@ -234,11 +250,26 @@ int RunLiveWindow(const LiveSetup& setup, const HomeStation& home) {
   NoteThrottle notes;
   milliseconds noteWake = kNoWake;
   if (notes.Due(session.Title(), Clock::now(), noteWake)) host->SetTitle(session.Title());
+  // A frame is shown at most every kFrameInterval: on a busy band the changes of a
+  // burst share one, while a lone contact is shown at once.
+  bool frameBehind = true;
+  Clock::time_point lastFrame = Clock::now() - kFrameInterval;
   for (;;) {
-    const int timeoutMs = static_cast<int>(noteWake.count());
-    const SdlHost::LiveWake wake = host->WaitForInputOrClose(machine.video(), fds, timeoutMs);
+    const Clock::time_point now = Clock::now();
+    const bool showNow = frameBehind && now - lastFrame >= kFrameInterval;
+    milliseconds wait = noteWake;
+    if (frameBehind && !showNow) {
+      const auto frameLeft = std::chrono::duration_cast<milliseconds>(lastFrame + kFrameInterval - now);
+      wait = wait < milliseconds(0) ? frameLeft : std::min(wait, frameLeft);
+    }
+    const SdlHost::LiveWake wake =
+        host->WaitForInputOrClose(machine.video(), showNow, fds, static_cast<int>(wait.count()));
+    if (showNow) {
+      lastFrame = now;
+      frameBehind = false;
+    }
     if (wake == SdlHost::LiveWake::kClose) return 0;
-    if (wake == SdlHost::LiveWake::kInput) session.TakeInput();
+    if (wake == SdlHost::LiveWake::kInput && session.TakeInput()) frameBehind = true;
     if (notes.Due(session.Title(), Clock::now(), noteWake)) host->SetTitle(session.Title());
   }
 }

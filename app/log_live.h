@@ -32,7 +32,8 @@ struct LiveFailure {
 // The window, until it is closed; returns the exit status.
 int RunLiveWindow(const LiveSetup& setup, const HomeStation& home);
 
-// The headless twin: writes the picture to setup.png whenever it changes and once
+// The headless twin: writes the picture to setup.png as it changes (at most ten
+// times a second) and once
 // more at the end; returns the contacts for the table.
 std::vector<LogContact> RunLiveHeadless(const LiveSetup& setup, const HomeStation& home);
 

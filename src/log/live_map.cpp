@@ -48,7 +48,8 @@ void LiveMapPainter::DrawChange(const LiveLog& live, const LiveChange& change) {
       DrawPathOnMap(graphics, state_.home, contact.target, state_.profile);
     }
   }
-  RefreshPanel(live);
+  // A heard square leaves the panel as it is; on a busy band most changes are those.
+  if (!change.newContacts.empty()) RefreshPanel(live);
 }
 
 void LiveMapPainter::DrawMarker(const std::string& square) {

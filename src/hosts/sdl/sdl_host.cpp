@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -31,6 +32,8 @@ constexpr int kPreferredWidthPx = 960;
 constexpr int kPreferredHeightPx = 720;
 constexpr int kSampleRateHz = 48000;
 constexpr int kExitStatusOnClose = 255;
+// At most 50 wakes a second for the descriptors a live window waits on.
+constexpr std::chrono::milliseconds kMinWakeGap{20};
 
 std::string OneLine(const char* text) {
   std::string line = (text != nullptr && *text != '\0') ? text : "unknown error";
@@ -87,7 +90,10 @@ ViewRect FitFourByThree(int widthPx, int heightPx) {
 
 // Waits in a thread of its own until one of the descriptors is readable and then
 // pushes one SDL event, which wakes the window's event wait; it waits again only
-// when asked, after the descriptors have been read.
+// when asked, after the descriptors have been read. Each wake of the window costs
+// a round trip to the display server, so on a busy band the wakes are spaced by
+// kMinWakeGap and what came meanwhile is read in one go; the first datagram after
+// a quiet spell still wakes the window at once.
 class DescriptorWatcher {
  public:
   DescriptorWatcher(std::vector<int> fds, Uint32 eventType)
@@ -130,6 +136,7 @@ class DescriptorWatcher {
       {
         std::unique_lock<std::mutex> lock(mutex_);
         armed_.wait(lock, [this] { return armedFlag_ || stopping_; });
+        armed_.wait_until(lock, lastWake_ + kMinWakeGap, [this] { return stopping_; });
         if (stopping_) return;
       }
       int n = 0;
@@ -140,6 +147,7 @@ class DescriptorWatcher {
       {
         const std::lock_guard<std::mutex> lock(mutex_);
         armedFlag_ = false;
+        lastWake_ = std::chrono::steady_clock::now();
       }
       SDL_Event event{};
       event.type = eventType_;
@@ -154,6 +162,7 @@ class DescriptorWatcher {
   std::condition_variable armed_;
   bool armedFlag_ = false;
   bool stopping_ = false;
+  std::chrono::steady_clock::time_point lastWake_;
   std::thread thread_;
 };
 
@@ -385,7 +394,7 @@ struct SdlHost::Devices {
   }
 };
 
-std::unique_ptr<SdlHost> SdlHost::Open(std::string& error) {
+std::unique_ptr<SdlHost> SdlHost::Open(std::string& error, bool sound) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = OneLine(SDL_GetError());
     SDL_Quit();
@@ -398,7 +407,7 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& error) {
   }
   auto devices = std::make_unique<Devices>();
   if (!devices->OpenWindow(error)) return nullptr;
-  devices->OpenAudio();
+  if (sound) devices->OpenAudio();
   // A program that spends its life waiting for keys should not keep the monitor awake.
   SDL_EnableScreenSaver();
   // The old PC had no mouse; its events would only wake the waits.
@@ -461,14 +470,16 @@ void SdlHost::ShowUntilKeyOrClose(const Video& video) {
   devices_->WaitForEvents(video, nullptr, 0, true);
 }
 
-SdlHost::LiveWake SdlHost::WaitForInputOrClose(const Video& video, std::span<const int> fds, int timeoutMs) {
+SdlHost::LiveWake SdlHost::WaitForInputOrClose(const Video& video, bool changed, std::span<const int> fds,
+                                                int timeoutMs) {
   Devices& d = *devices_;
   if (!d.watcher) {
     d.inputEventType = SDL_RegisterEvents(1);
     d.watcher = std::make_unique<DescriptorWatcher>(std::vector<int>(fds.begin(), fds.end()), d.inputEventType);
   }
   d.watcher->Arm();
-  d.Show(video);
+  // Rendering the screen to compare it would cost more than the datagram that woke us.
+  if (changed || d.presentNeeded) d.Show(video);
   const Uint64 deadlineMs = timeoutMs < 0 ? 0 : SDL_GetTicks64() + static_cast<Uint64>(timeoutMs);
   for (;;) {
     SDL_Event event;

@@ -27,10 +27,10 @@ ViewRect FitFourByThree(int widthPx, int heightPx);
 
 class SdlHost : public Host {
  public:
-  // Open: starts SDL video, opens the window "KORVALINDE" and, when there is an audio
-  // device, the sound. Null when there is no window to be had; `error` then says
-  // why, on one line.
-  static std::unique_ptr<SdlHost> Open(std::string& error);
+  // Open: starts SDL video, opens the window "KORVALINDE" and, when `sound` is
+  // asked for and there is an audio device, the sound. Null when there is no
+  // window to be had; `error` then says why, on one line.
+  static std::unique_ptr<SdlHost> Open(std::string& error, bool sound = true);
 
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;
@@ -53,12 +53,13 @@ class SdlHost : public Host {
   // What ended a WaitForInputOrClose.
   enum class LiveWake { kInput, kClose, kTimeout };
 
-  // WaitForInputOrClose: shows `video`, then blocks until one of `fds` is
+  // WaitForInputOrClose: shows `video` when `changed` says it differs from the
+  // picture shown (or the window needs it again), then blocks until one of `fds` is
   // readable, the window is closed, or `timeoutMs` (negative: no limit) has
   // passed; keys are not taken. The descriptors are watched by a thread of the
   // host that wakes the event wait, so nothing polls while nothing comes; pass
   // the same descriptors on every call.
-  LiveWake WaitForInputOrClose(const Video& video, std::span<const int> fds, int timeoutMs);
+  LiveWake WaitForInputOrClose(const Video& video, bool changed, std::span<const int> fds, int timeoutMs);
 
   // SetTitle: the window's title.
   void SetTitle(const std::string& title);
