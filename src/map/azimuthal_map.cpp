@@ -288,14 +288,14 @@ class AzimuthalPainter {
       }
       const EarthVector* a = &vectors[static_cast<std::size_t>(run.first)];
       bool aSeen = seen(*a);
-      std::optional<PlanePoint> pa;
+      std::optional<Projected> pa;
       for (int i = run.first + 1; i <= run.last; ++i) {
         const EarthVector* b = &vectors[static_cast<std::size_t>(i)];
         const bool bSeen = seen(*b);
-        std::optional<PlanePoint> pb;
+        std::optional<Projected> pb;
         if (aSeen || bSeen) {
-          if (!pa) pa = projection_.Project(*a);
-          pb = projection_.Project(*b);
+          if (!pa) pa = ProjectVertex(*a);
+          pb = ProjectVertex(*b);
           DrawCoastSegment(*a, *b, *pa, *pb, 0);
         } else {
           anchor_.reset();
@@ -387,6 +387,18 @@ class AzimuthalPainter {
 
   ScreenPoint Screen(PlanePoint p) const { return {disc_.ScreenX(p), disc_.ScreenY(p)}; }
 
+  // A coast point projected once for both segments that meet there.
+  struct Projected {
+    PlanePoint plane;
+    double distance2;  // from the centre, km squared
+    ScreenPoint screen;
+    MapPixel pixel;
+  };
+  Projected ProjectVertex(const EarthVector& v) const {
+    const PlanePoint p = projection_.Project(v);
+    return {p, p.eastKm * p.eastKm + p.northKm * p.northKm, Screen(p), disc_.Pixel(p)};
+  }
+
   // A region that no coast votes for is mostly a pocket a few pixels wide: the inside
   // of a small island or lake, or a sliver between two coasts. It is the opposite
   // of a region that has votes across the line beside it; only where there is none
@@ -432,14 +444,16 @@ class AzimuthalPainter {
   // antipode runs out to the edge and comes back from its other side: such a
   // segment is drawn in pieces split on the sphere, and a piece still long on the
   // screen when it is short on the Earth is where it jumps, and is left out.
-  void DrawCoastSegment(const EarthVector& a, const EarthVector& b, PlanePoint pa, PlanePoint pb, int depth) {
-    const bool far = DistanceFromCentreKm(pa) > kBendsFromKm || DistanceFromCentreKm(pb) > kBendsFromKm;
-    if (far && Length(Screen(pa), Screen(pb)) > kShortestBendingChordPx) {
+  void DrawCoastSegment(const EarthVector& a, const EarthVector& b, const Projected& pa, const Projected& pb,
+                        int depth) {
+    constexpr double kBendsFromKm2 = kBendsFromKm * kBendsFromKm;
+    const bool far = pa.distance2 > kBendsFromKm2 || pb.distance2 > kBendsFromKm2;
+    if (far && Length(pa.screen, pb.screen) > kShortestBendingChordPx) {
       // The middle of the arc; the projection takes the vector at any length.
       const EarthVector m{a.x + b.x, a.y + b.y, a.z + b.z};
-      const PlanePoint pm = projection_.Project(m);
-      const ScreenPoint sa = Screen(pa), sb = Screen(pb), sm = Screen(pm);
-      if (Length(sm, {(sa.x + sb.x) / 2, (sa.y + sb.y) / 2}) > kBendPx) {
+      const Projected pm = ProjectVertex(m);
+      const ScreenPoint sa = pa.screen, sb = pb.screen;
+      if (Length(pm.screen, {(sa.x + sb.x) / 2, (sa.y + sb.y) / 2}) > kBendPx) {
         if (depth >= kDeepestSplit) {
           anchor_.reset();
           return;
@@ -452,21 +466,31 @@ class AzimuthalPainter {
     DrawClipped(pa, pb);
   }
 
-  void DrawClipped(PlanePoint pa, PlanePoint pb) {
+  // A segment within the disc is drawn between its ends' own pixels; one that
+  // leaves it, to where it crosses the edge.
+  void DrawClipped(const Projected& pa, const Projected& pb) {
+    const double radius2 = disc_.radiusKm * disc_.radiusKm;
+    if (pa.distance2 <= radius2 && pb.distance2 <= radius2) {
+      DrawClippedPart(pa.pixel, pb.pixel, pa.screen, pb.screen, 0, 1);
+      return;
+    }
     double from = 0, to = 1;
-    if (!ClipToDisc(pa, pb, disc_.radiusKm, from, to)) {
+    if (!ClipToDisc(pa.plane, pb.plane, disc_.radiusKm, from, to)) {
       anchor_.reset();
       return;
     }
-    const PlanePoint start = Between(pa, pb, from), end = Between(pa, pb, to);
-    const MapPixel s = disc_.Pixel(start), e = disc_.Pixel(end);
+    const PlanePoint start = Between(pa.plane, pb.plane, from), end = Between(pa.plane, pb.plane, to);
+    DrawClippedPart(disc_.Pixel(start), disc_.Pixel(end), Screen(start), Screen(end), from, to);
+  }
+
+  void DrawClippedPart(MapPixel s, MapPixel e, ScreenPoint start, ScreenPoint end, double from, double to) {
     // Most segments of the whole Earth are shorter than a pixel: one that stays on
     // the pixel the last line ended on would only plot that pixel again.
     const bool samePixel = s.x == e.x && s.y == e.y;
     if (!(samePixel && lastEnd_ && lastEnd_->x == s.x && lastEnd_->y == s.y)) graphics_.Line(s.x, s.y, e.x, e.y);
     lastEnd_ = e;
     if (from > 0) anchor_.reset();
-    Vote(Screen(start), Screen(end));
+    Vote(start, end);
     if (to < 1) anchor_.reset();
   }
 
