@@ -22,6 +22,22 @@ deb=${debs[0]}
 
 lintian --fail-on error "$deb"
 
+# lintian does not read a binary package's copyright file as the machine-readable
+# format; Debian's own parser does: every licence named has its text, our files are
+# under MIT, the map data (which must still be where the file says) under NCAR's notice.
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/korvalinde/copyright > "$scratch/copyright"
+/usr/bin/python3 - "$scratch/copyright" "$root" <<'PYTHON' || { echo "check-package: the copyright file is not as it should be" >&2; exit 1; }
+import os, sys
+from debian import copyright
+c = copyright.Copyright(open(sys.argv[1]), strict=True)
+texts = {p.license.synopsis for p in c.all_license_paragraphs() if p.license.text.strip()}
+used = {p.license.synopsis for p in c.all_files_paragraphs()}
+assert used <= texts, f"licences without their text: {used - texts}"
+assert c.find_files_paragraph("src/station/station_check.cpp").license.synopsis == "MIT"
+data = [f for p in c.all_files_paragraphs() if p.license.synopsis == "NCAR" for f in p.files]
+assert data and all(os.path.isfile(os.path.join(sys.argv[2], f)) for f in data), data
+PYTHON
+
 dpkg-deb -x "$deb" "$scratch/root"
 desktop-file-validate "$scratch/root/usr/share/applications/korvalinde.desktop"
 

@@ -19,7 +19,7 @@ packages=(
   libncarg-data
   python3
   emscripten chromium
-  desktop-file-utils lintian
+  desktop-file-utils lintian python3-debian
 )
 # node and npm come with the machine image; Debian's where they do not.
 command -v node > /dev/null || packages+=(nodejs)

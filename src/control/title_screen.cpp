@@ -34,8 +34,8 @@ constexpr std::array<std::string_view, 5> kBannerPicture = {
 
 constexpr std::array<std::string_view, 5> kCredits = {
     "KORVALINDE 1.0 - Locator, QRB und Richtung auf der Karte",
-    "Freeware: Benutzung auf eigene Gefahr, ohne jede Gewaehr",
-    " Weitergabe erwuenscht, nur unveraendert und kostenlos  ",
+    "MIT-Lizenz: Nutzung frei auf eigene Gefahr, ohne Gewaehr",
+    "Weitergabe, auch geaendert und verkauft, mit Lizenztext ",
     "Wer das Programm mag, schickt eine QSL oder ein paar DM ",
     " an: OV Korvalinde, Postfach 47 11, D-9999 Musterstadt  ",
 };

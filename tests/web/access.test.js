@@ -237,7 +237,7 @@ describe('for a screen reader', () => {
     await openRecorded(page);
     const steps = [
       ['', ['KORVALINDE 1.0 - Locator, QRB und Richtung auf der Karte',
-        'Freeware: Benutzung auf eigene Gefahr, ohne jede Gewaehr', 'Weitergabe erwuenscht, nur unveraendert und kostenlos',
+        'MIT-Lizenz: Nutzung frei auf eigene Gefahr, ohne Gewaehr', 'Weitergabe, auch geaendert und verkauft, mit Lizenztext',
         'Wer das Programm mag, schickt eine QSL oder ein paar DM', 'an: OV Korvalinde, Postfach 47 11, D-9999 Musterstadt',
         'Beliebige Taste ...']],
       [' ', ['K O R V A L I N D E', 'VOTRE LOCATOR : JO52AH', 'COORDONNEES LONG: 350.00 W', 'COORDONNES LATI : 52.30 N',
