@@ -33,6 +33,8 @@
 #include "log/wsjtx_bytes.h"
 #include "pc/machine.h"
 #include "pc/video.h"
+#include "support/child_process.h"
+#include "support/live_peers.h"
 
 namespace korvalinde {
 namespace {
@@ -114,17 +116,6 @@ class Sender {
   sockaddr_in to_{};
 };
 
-std::uint16_t FreeUdpPort() {
-  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
 
 // A new worked contact each time: another call, so that none is the one before.
 std::vector<std::uint8_t> NextContact(int& n) {
@@ -143,7 +134,7 @@ void BM_DatagramToPictureHeadless(benchmark::State& state) {
   LiveMapPainter painter(machine);
   painter.DrawAll(live);
   std::string error;
-  const std::uint16_t port = FreeUdpPort();
+  const std::uint16_t port = testing::FreePort(SOCK_DGRAM);
   const auto listener = UdpListener::Open({"127.0.0.1", port}, error);
   if (!listener) return state.SkipWithError(error.c_str());
   Sender sender(port);
@@ -170,7 +161,7 @@ void BM_DatagramToFramePresentedWindow(benchmark::State& state) {
   live.SetHome(Home());
   LiveMapPainter painter(machine);
   painter.DrawAll(live);
-  const std::uint16_t port = FreeUdpPort();
+  const std::uint16_t port = testing::FreePort(SOCK_DGRAM);
   const auto listener = UdpListener::Open({"127.0.0.1", port}, error);
   if (!listener) return state.SkipWithError(error.c_str());
   Sender sender(port);
@@ -191,25 +182,6 @@ void BM_DatagramToFramePresentedWindow(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DatagramToFramePresentedWindow)->Unit(benchmark::kMillisecond)->Iterations(200);
-
-long CpuTicks(pid_t pid) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-  const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  std::istringstream rest(stat.substr(stat.rfind(')') + 2));
-  std::string field;
-  for (int i = 3; i < 14; ++i) rest >> field;
-  long utime = 0, stime = 0;
-  rest >> utime >> stime;
-  return utime + stime;
-}
-
-bool UdpPortBound(std::uint16_t port) {
-  std::ifstream table("/proc/net/udp");
-  char wanted[8];
-  std::snprintf(wanted, sizeof wanted, ":%04X ", port);
-  const std::string text((std::istreambuf_iterator<char>(table)), std::istreambuf_iterator<char>());
-  return text.find(wanted) != std::string::npos;
-}
 
 // korvalinde-log in the live mode, headless or in a window on the X server that
 // UseX named, listening on `port` in a folder of its own.
@@ -235,7 +207,7 @@ class LiveProcess {
     if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (pid_ > 0 && !UdpPortBound(port) && std::chrono::steady_clock::now() < end) {
+    while (pid_ > 0 && !testing::UdpPortBound(port) && std::chrono::steady_clock::now() < end) {
       std::this_thread::sleep_for(milliseconds(10));
     }
     // Let it finish drawing its first picture.
@@ -266,7 +238,7 @@ void BM_BusyBandCpu(benchmark::State& state) {
   const bool window = state.range(0) == 1;
   const Xvfb x;
   if (window && !UseX(x)) return state.SkipWithError("no Xvfb");
-  const std::uint16_t port = FreeUdpPort();
+  const std::uint16_t port = testing::FreePort(SOCK_DGRAM);
   LiveProcess live(window, port);
   if (live.pid() <= 0) return state.SkipWithError("korvalinde-log did not start");
   std::vector<std::vector<std::uint8_t>> decodes;
@@ -279,7 +251,7 @@ void BM_BusyBandCpu(benchmark::State& state) {
   }
   Sender sender(port);
   for (auto _ : state) {
-    const long before = CpuTicks(live.pid());
+    const long before = testing::CpuTicks(live.pid());
     const auto start = std::chrono::steady_clock::now();
     for (std::size_t i = 0; i < decodes.size(); ++i) {
       std::this_thread::sleep_until(start + milliseconds(1000) * static_cast<long>(i) / 300);
@@ -288,7 +260,7 @@ void BM_BusyBandCpu(benchmark::State& state) {
     std::this_thread::sleep_until(start + milliseconds(1000));
     // What the last datagrams still cost is counted too.
     std::this_thread::sleep_for(milliseconds(200));
-    state.counters["cpu_percent"] = CpuPercent(CpuTicks(live.pid()) - before, std::chrono::steady_clock::now() - start);
+    state.counters["cpu_percent"] = CpuPercent(testing::CpuTicks(live.pid()) - before, std::chrono::steady_clock::now() - start);
   }
 }
 BENCHMARK(BM_BusyBandCpu)->Arg(0)->Arg(1)->ArgName("window")->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -297,13 +269,13 @@ void BM_IdleCpu(benchmark::State& state) {
   const bool window = state.range(0) == 1;
   const Xvfb x;
   if (window && !UseX(x)) return state.SkipWithError("no Xvfb");
-  LiveProcess live(window, FreeUdpPort());
+  LiveProcess live(window, testing::FreePort(SOCK_DGRAM));
   if (live.pid() <= 0) return state.SkipWithError("korvalinde-log did not start");
   for (auto _ : state) {
-    const long before = CpuTicks(live.pid());
+    const long before = testing::CpuTicks(live.pid());
     const auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(10));
-    state.counters["cpu_percent"] = CpuPercent(CpuTicks(live.pid()) - before, std::chrono::steady_clock::now() - start);
+    state.counters["cpu_percent"] = CpuPercent(testing::CpuTicks(live.pid()) - before, std::chrono::steady_clock::now() - start);
   }
 }
 BENCHMARK(BM_IdleCpu)->Arg(0)->Arg(1)->ArgName("window")->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "cli/host_port.h"
+
 namespace korvalinde {
 namespace {
 
@@ -142,24 +144,9 @@ std::string Printable(std::string_view text) {
 }  // namespace
 
 std::optional<RotatorAddress> ParseRotatorAddress(std::string_view text, std::string& error) {
-  RotatorAddress address;
-  std::string_view port = text;
-  if (const std::size_t colon = text.rfind(':'); colon != std::string_view::npos) {
-    address.host = std::string(text.substr(0, colon));
-    port = text.substr(colon + 1);
-    if (address.host.empty()) {
-      error = "no host before the port in \"" + std::string(text) + "\"";
-      return std::nullopt;
-    }
-  }
-  unsigned value = 0;
-  const auto [end, problem] = std::from_chars(port.data(), port.data() + port.size(), value);
-  if (port.empty() || problem != std::errc() || end != port.data() + port.size() || value == 0 || value > 65535) {
-    error = "\"" + std::string(port) + "\" is no port number (1 to 65535)";
-    return std::nullopt;
-  }
-  address.port = static_cast<std::uint16_t>(value);
-  return address;
+  const std::optional<HostPort> read = ParseHostPort(text, RotatorAddress{}.host, error);
+  if (!read) return std::nullopt;
+  return RotatorAddress{read->host, read->port};
 }
 
 RotatorAnswer TurnRotator(const RotatorAddress& address, int bearingDeg, std::chrono::milliseconds timeout) {

@@ -9,9 +9,10 @@
 
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <system_error>
+
+#include "cli/host_port.h"
 
 namespace korvalinde {
 namespace {
@@ -46,25 +47,14 @@ int JoinGroup(int fd, in_addr group) {
 }  // namespace
 
 std::optional<UdpAddress> ParseUdpAddress(std::string_view text, std::string& error) {
-  UdpAddress address;
-  std::string_view port = text;
-  if (const std::size_t colon = text.rfind(':'); colon != std::string_view::npos) {
-    address.host = std::string(text.substr(0, colon));
-    port = text.substr(colon + 1);
-    in_addr parsed{};
-    if (::inet_pton(AF_INET, address.host.c_str(), &parsed) != 1) {
-      error = "\"" + address.host + "\" is no IPv4 address";
-      return std::nullopt;
-    }
-  }
-  unsigned value = 0;
-  const auto [end, problem] = std::from_chars(port.data(), port.data() + port.size(), value);
-  if (port.empty() || problem != std::errc() || end != port.data() + port.size() || value == 0 || value > 65535) {
-    error = "\"" + std::string(port) + "\" is no port number (1 to 65535)";
+  const std::optional<HostPort> read = ParseHostPort(text, UdpAddress{}.host, error);
+  if (!read) return std::nullopt;
+  in_addr parsed{};
+  if (::inet_pton(AF_INET, read->host.c_str(), &parsed) != 1) {
+    error = "\"" + read->host + "\" is no IPv4 address";
     return std::nullopt;
   }
-  address.port = static_cast<std::uint16_t>(value);
-  return address;
+  return UdpAddress{read->host, read->port};
 }
 
 std::unique_ptr<UdpListener> UdpListener::Open(const UdpAddress& address, std::string& error) {

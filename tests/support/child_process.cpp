@@ -6,8 +6,11 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "support/scratch_directory.h"
 
 extern char** environ;
 
@@ -101,6 +104,18 @@ std::vector<std::string> EnvironmentWith(const std::vector<std::string>& changes
     if (change.find('=') != std::string::npos) env.push_back(change);
   }
   return env;
+}
+
+long CpuTicks(pid_t pid) {
+  const std::string stat = ReadWholeFile("/proc/" + std::to_string(pid) + "/stat");
+  // The fields after the command name in parentheses: state is the 3rd field of
+  // the line, utime and stime the 14th and 15th.
+  std::istringstream rest(stat.substr(stat.rfind(')') + 2));
+  std::string field;
+  for (int i = 3; i < 14; ++i) rest >> field;
+  long utime = 0, stime = 0;
+  rest >> utime >> stime;
+  return utime + stime;
 }
 
 }  // namespace korvalinde::testing

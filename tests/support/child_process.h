@@ -44,6 +44,9 @@ class ChildProcess {
   std::optional<int> status_;
 };
 
+// CPU time a process has used, in clock ticks, from /proc.
+long CpuTicks(pid_t pid);
+
 // Runs a program to its end; returns its exit status as ChildProcess::Ended does.
 int RunChild(const std::vector<std::string>& args, const ChildOptions& options);
 

@@ -62,18 +62,6 @@ XServer::XServer() {
   display_ = ":" + number.substr(0, number.find('\n'));
 }
 
-long CpuTicks(pid_t pid) {
-  const std::string stat = ReadWholeFile("/proc/" + std::to_string(pid) + "/stat");
-  // The fields after the command name in parentheses: state is the 3rd field of
-  // the line, utime and stime the 14th and 15th.
-  std::istringstream rest(stat.substr(stat.rfind(')') + 2));
-  std::string field;
-  for (int i = 3; i < 14; ++i) rest >> field;
-  long utime = 0, stime = 0;
-  rest >> utime >> stime;
-  return utime + stime;
-}
-
 bool WaitUntilIdle(pid_t pid, milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   int quiet = 0;

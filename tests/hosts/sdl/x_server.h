@@ -33,9 +33,6 @@ class XServer {
   std::string display_;
 };
 
-// CPU time the process has used, in clock ticks.
-long CpuTicks(pid_t pid);
-
 // Waits until the process has used at most one tick in each of two half seconds.
 bool WaitUntilIdle(pid_t pid, std::chrono::milliseconds timeout);
 
