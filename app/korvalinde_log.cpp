@@ -87,8 +87,7 @@ struct Failure {
 
 std::string ErrnoText(int error) { return std::error_code(error, std::generic_category()).message(); }
 
-// A file read once from start to end in chunks; its identity is kept so that no
-// output goes into it.
+// A file read once from start to end in chunks.
 class InputFile {
  public:
   InputFile(const std::string& path, std::string_view what) : path_(path), what_(what) {
@@ -100,7 +99,6 @@ class InputFile {
     // A device never ends (/dev/zero) or is no log; a pipe is read to its end.
     if (S_ISCHR(info.st_mode)) Fail("Is a character device");
     if (S_ISBLK(info.st_mode)) Fail("Is a block device");
-    identity_ = {info.st_dev, info.st_ino};
   }
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
@@ -119,7 +117,6 @@ class InputFile {
     }
   }
 
-  FileIdentity identity() const { return identity_; }
 
  private:
   [[noreturn]] void Fail(int error) const { Fail(ErrnoText(error)); }
@@ -130,13 +127,11 @@ class InputFile {
   std::string path_;
   std::string_view what_;
   int fd_ = -1;
-  FileIdentity identity_;
 };
 
 struct ReadLog {
   ContactList contacts;
   LogStation station;
-  FileIdentity identity;
   LogFormat format = LogFormat::kUndecided;
 };
 
@@ -166,7 +161,6 @@ ReadLog ReadLogFile(const std::string& path) {
   for (const std::string& note : reader.notes()) {
     std::cerr << "korvalinde-log: " << Printable(path + ": " + note) << '\n';
   }
-  log.identity = file.identity();
   log.format = reader.format();
   return log;
 }
@@ -287,7 +281,7 @@ int RunLive(Options options, const LiveSetup& setup) {
   OutputRule rule;
   if (struct stat info {}; !options.follow.empty() && ::stat(options.follow.c_str(), &info) == 0 && info.st_size > 0) {
     start = ReadLogFile(options.follow);
-    rule.Reads("the log", options.follow, start.identity);
+    rule.Reads("the log", options.follow);
   }
   rule.ReadsStationFilesIn("");
   options.log = options.follow;
@@ -297,7 +291,9 @@ int RunLive(Options options, const LiveSetup& setup) {
   if (!options.png.empty() && !rule.MayWrite(options.png, error)) throw Failure{kToolUsageError, error};
   try {
     if (options.png.empty()) return RunLiveWindow(setup, home);
-    const std::vector<LogContact> contacts = RunLiveHeadless(setup, home);
+    LiveSetup asked = setup;
+    asked.outputs = &rule;
+    const std::vector<LogContact> contacts = RunLiveHeadless(asked, home);
     WriteTableOut(options, rule, home, contacts, TableOptions{});
   } catch (const LiveFailure& failure) {
     throw Failure{failure.status, failure.message};
@@ -337,7 +333,7 @@ int Run(const Options& options) {
   }
   ReadLog log = ReadLogFile(options.log);
   OutputRule rule;
-  rule.Reads("the log", options.log, log.identity);
+  rule.Reads("the log", options.log);
   rule.ReadsStationFilesIn("");
   const HomeStation home = OwnStation(options, log, rule);
   ClaimOutputs(options, rule);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "cli/followed_file.h"
+#include "cli/output_rule.h"
 #include "cli/png_writer.h"
 #include "cli/tool_status.h"
 #include "hosts/headless/headless_host.h"
@@ -172,8 +173,11 @@ std::string JoinedNotes(const std::vector<std::string>& notes) {
   return text;
 }
 
-void WritePicture(const Video& video, const std::string& png) {
+// Asked about each time: a link may have been put at the picture's name meanwhile.
+void WritePicture(const Video& video, const LiveSetup& setup) {
+  const std::string& png = setup.png;
   std::string error;
+  if (setup.outputs != nullptr && !setup.outputs->MayWrite(png, error)) throw LiveFailure{kToolUsageError, error};
   if (!WritePng(PalettedImage{video.widthPx(), video.heightPx(), video.pixels(), video.palette()}, png, error)) {
     throw LiveFailure{kToolOutputError, error};
   }
@@ -204,7 +208,7 @@ std::vector<LogContact> RunLiveHeadless(const LiveSetup& setup, const HomeStatio
   HeadlessHost host(QuietHeadless());
   Machine machine(host, MachineConfig{setup.adapter});
   LiveSession session(setup, home, machine);
-  WritePicture(machine.video(), setup.png);
+  WritePicture(machine.video(), setup);
   const auto idleFor = std::chrono::duration_cast<milliseconds>(std::chrono::duration<double>(setup.untilIdleS));
   Clock::time_point lastNews = Clock::now();
   Clock::time_point lastPicture = lastNews;
@@ -225,7 +229,7 @@ std::vector<LogContact> RunLiveHeadless(const LiveSetup& setup, const HomeStatio
       pictureBehind = true;
     }
     if (pictureBehind && Clock::now() - lastPicture >= kPictureInterval) {
-      WritePicture(machine.video(), setup.png);
+      WritePicture(machine.video(), setup);
       lastPicture = Clock::now();
       pictureBehind = false;
     }
@@ -234,7 +238,7 @@ std::vector<LogContact> RunLiveHeadless(const LiveSetup& setup, const HomeStatio
   }
   // The last word on the notes, however soon after the one before.
   if (const std::string text = JoinedNotes(session.Notes()); notes.Changed(text)) std::cerr << text << std::flush;
-  WritePicture(machine.video(), setup.png);
+  WritePicture(machine.video(), setup);
   return session.live().Contacts();
 }
 

@@ -14,6 +14,8 @@
 
 namespace korvalinde {
 
+class OutputRule;
+
 struct LiveSetup {
   std::string follow;                     // the log file to follow; empty: none
   std::optional<UdpAddress> udp;          // where to listen; none: no UDP
@@ -21,6 +23,7 @@ struct LiveSetup {
   int adapter = 0;
   std::string png;                        // the headless twin's picture
   double untilIdleS = 0;                  // the headless twin ends after this long without news
+  const OutputRule* outputs = nullptr;    // asked before every picture; none: any name is free
 };
 
 // Ends the live mode with a status and one line for standard error.

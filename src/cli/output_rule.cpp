@@ -108,13 +108,7 @@ void OutputRule::ReadsStationFilesIn(const fs::path& folder) {
   }
 }
 
-void OutputRule::Reads(std::string what, const fs::path& file) {
-  if (const std::optional<FileIdentity> identity = GuardedIdentity(file)) Reads(std::move(what), file, *identity);
-}
-
-void OutputRule::Reads(std::string what, const fs::path& name, FileIdentity identity) {
-  inputs_.push_back({std::move(what), name, identity});
-}
+void OutputRule::Reads(std::string what, const fs::path& file) { inputs_.push_back({std::move(what), file}); }
 
 std::optional<OutputRule::Place> OutputRule::PlaceOf(const fs::path& file) {
   struct stat info {};
@@ -132,7 +126,7 @@ bool OutputRule::CheckIdentity(const std::string& label, const std::optional<Fil
                                const Output* self, std::string& error) const {
   if (!identity) return true;
   for (const Input& input : inputs_) {
-    if (input.identity == *identity) {
+    if (GuardedIdentity(input.name) == identity) {
       error = label + " names " + input.what + " " + input.name.string() + ", which is only read";
       return false;
     }

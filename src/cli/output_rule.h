@@ -42,11 +42,11 @@ bool LiesAmongScreens(const std::filesystem::path& file, const std::filesystem::
 
 class OutputRule {
  public:
-  // What the run reads. A file that does not exist (yet) is nothing to guard.
+  // What the run reads, by name: each check asks what file the name leads to then.
+  // A file deleted meanwhile is no longer guarded (its inode may be given to a new
+  // file, an output among them), one made at the name since is.
   void ReadsStationFilesIn(const std::filesystem::path& folder);  // every STATION.DAT, in any case
   void Reads(std::string what, const std::filesystem::path& file);  // what: "the key file", "the log"
-  // A file already open for reading, named `name` in messages.
-  void Reads(std::string what, const std::filesystem::path& name, FileIdentity identity);
 
   // Claims `file` as the output that `label` names ("--png out.png"). False with
   // the reason in `error` when it would land on an input, under a station file's
@@ -71,7 +71,6 @@ class OutputRule {
   struct Input {
     std::string what;
     std::filesystem::path name;
-    FileIdentity identity;
   };
   // Where a write to a file lands: its folder's real path and its name there.
   struct Place {

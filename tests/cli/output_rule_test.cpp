@@ -46,6 +46,20 @@ TEST(OutputRuleTest, OnlyTheToolThatWritesAStationFileMayNameOneAndNeverOverAnIn
   EXPECT_EQ(error, "FILE names the key file " + (dir / "keys.txt").string() + ", which is only read");
 }
 
+// An input is its name: the file there when an output is checked. A log that is
+// rotated is guarded as the new file; the old one's inode may go to an output.
+TEST(OutputRuleTest, AnInputIsTheFileItsNameLeadsToAtEachCheck) {
+  const ScratchDirectory dir("output-rule");
+  fs::create_symlink("followed.adi", dir / "picture.png");
+  OutputRule rule;
+  rule.Reads("the log", dir / "followed.adi");
+  std::string error;
+  ASSERT_TRUE(rule.Claim("--png picture.png", dir / "picture.png", error)) << "no log yet";
+  dir.Write("followed.adi", "<EOR>");
+  EXPECT_FALSE(rule.MayWrite(dir / "picture.png", error));
+  EXPECT_EQ(error, "--png picture.png names the log " + (dir / "followed.adi").string() + ", which is only read");
+}
+
 TEST(OutputRuleTest, TerminalsAndTheNullDeviceAreSharedByAnyOutputs) {
   OutputRule rule;
   rule.Reads("the key file", "/dev/null");
