@@ -1,8 +1,6 @@
 #include "cli/udp_listener.h"
 
 #include <arpa/inet.h>
-#include <ifaddrs.h>
-#include <net/if.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -24,24 +22,15 @@ std::string ErrnoText(int error) { return std::error_code(error, std::generic_ca
 
 bool IsMulticast(in_addr address) { return IN_MULTICAST(ntohl(address.s_addr)); }
 
-// Every interface that is up and can take multicast, and loopback, where local
-// senders such as WSJT-X on the same machine reach the group.
-int JoinGroup(int fd, in_addr group) {
-  int joined = 0;
-  ifaddrs* list = nullptr;
-  if (::getifaddrs(&list) != 0) return 0;
-  for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
-    if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET) continue;
-    const bool up = (entry->ifa_flags & IFF_UP) != 0;
-    const bool carries = (entry->ifa_flags & (IFF_MULTICAST | IFF_LOOPBACK)) != 0;
-    if (!up || !carries) continue;
-    ip_mreqn request{};
-    request.imr_multiaddr = group;
-    request.imr_ifindex = static_cast<int>(::if_nametoindex(entry->ifa_name));
-    if (::setsockopt(fd, IPPROTO_IP, IP_ADD_MEMBERSHIP, &request, sizeof request) == 0) ++joined;
-  }
-  ::freeifaddrs(list);
-  return joined;
+// On the loopback interface, where WSJT-X sends its multicast datagrams unless
+// told to use others, and where every program of this machine reaches the group.
+// Other interfaces are left alone: joining there would announce the group on the
+// network.
+bool JoinGroupOnLoopback(int fd, in_addr group) {
+  ip_mreqn request{};
+  request.imr_multiaddr = group;
+  request.imr_address.s_addr = htonl(INADDR_LOOPBACK);
+  return ::setsockopt(fd, IPPROTO_IP, IP_ADD_MEMBERSHIP, &request, sizeof request) == 0;
 }
 
 }  // namespace
@@ -82,7 +71,7 @@ std::unique_ptr<UdpListener> UdpListener::Open(const UdpAddress& address, std::s
     error = "cannot listen on UDP " + where + ": " + ErrnoText(errno);
     return nullptr;
   }
-  if (listener->multicast_ && JoinGroup(fd, local.sin_addr) == 0) {
+  if (listener->multicast_ && !JoinGroupOnLoopback(fd, local.sin_addr)) {
     error = "cannot join the multicast group " + where + ": " + ErrnoText(errno);
     return nullptr;
   }

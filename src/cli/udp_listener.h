@@ -1,7 +1,7 @@
 #pragma once
 // A UDP socket that takes datagrams without waiting: on 127.0.0.1 unless another
-// address is named; a multicast group is joined on every interface that can carry
-// it, loopback included, and its port shared with the other listeners.
+// address is named; a multicast group is joined on the loopback interface and its
+// port shared with the other listeners.
 
 #include <cstdint>
 #include <functional>
