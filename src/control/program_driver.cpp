@@ -26,11 +26,11 @@ void AskQuestion(Graphics& graphics, const DisplayProfile& profile, std::string_
 
 }  // namespace
 
-void BlankPanelArea(Graphics& graphics, const ProgramState& state) {
-  graphics.SetViewPort(PanelXRounded(403, state.profile), PanelY(60, state.profile), state.largestColumn,
-                       state.largestRow, false);
+void BlankPanelArea(Graphics& graphics, const MapScreen& screen) {
+  graphics.SetViewPort(PanelXRounded(403, screen.profile), PanelY(60, screen.profile), screen.largestColumn,
+                       screen.largestRow, false);
   graphics.ClearViewPort();
-  graphics.SetViewPort(0, 0, state.largestColumn, state.largestRow, false);
+  graphics.SetViewPort(0, 0, screen.largestColumn, screen.largestRow, false);
 }
 
 namespace {
@@ -49,16 +49,18 @@ void StartUp(Machine& machine, ProgramState& state) {
 
 }  // namespace
 
-void OpenMap(Machine& machine, ProgramState& state) {
+MapScreen OpenMap(Machine& machine) {
   Graphics& graphics = machine.graphics();
+  MapScreen screen;
   // Autodetect on every map cycle; the result is deliberately not checked: a failed
   // opening shows up at the first drawing operation.
-  state.driverCode = DETECT;
-  graphics.InitGraph(state.driverCode, state.graphicsMode, "");
-  ApplyDisplayProfile(graphics, state.driverCode, state.profile);
-  state.largestColumn = graphics.GetMaxX();
-  state.largestRow = graphics.GetMaxY();
+  screen.driverCode = DETECT;
+  graphics.InitGraph(screen.driverCode, screen.graphicsMode, "");
+  ApplyDisplayProfile(graphics, screen.driverCode, screen.profile);
+  screen.largestColumn = graphics.GetMaxX();
+  screen.largestRow = graphics.GetMaxY();
   DrawMap(graphics);
+  return screen;
 }
 
 namespace {
@@ -66,24 +68,25 @@ namespace {
 // One pass of the contact loop; returns the answer to "more locators?".
 char RunContact(Machine& machine, ProgramState& state, const PathObserver& observer) {
   Graphics& graphics = machine.graphics();
-  DrawInfoPanel(graphics, state.home, state.profile);
-  state.target = LocatorEntry(machine, state.profile);
+  const DisplayProfile& profile = state.screen.profile;
+  DrawInfoPanel(graphics, state.home, profile);
+  state.target = LocatorEntry(machine, profile);
   state.path = ComputePath(state.home.position, state.target.position);
-  ShowPath(graphics, state.path, state.home, state.target, state.profile);
+  ShowPath(graphics, state.path, state.home, state.target, profile);
   if (observer) observer(state.target, state.path);
-  AskQuestion(graphics, state.profile, kMoreLocatorsQuestion);
+  AskQuestion(graphics, profile, kMoreLocatorsQuestion);
   const char answer = ReadAnswerKey(machine);
-  BlankPanelArea(graphics, state);
+  BlankPanelArea(graphics, state.screen);
   return answer;
 }
 
 void RunMapCycles(Machine& machine, ProgramState& state, const PathObserver& observer) {
   do {
-    OpenMap(machine, state);
+    state.screen = OpenMap(machine);
     do {
       state.answerKey = RunContact(machine, state, observer);
     } while (state.answerKey == 'J');
-    AskQuestion(machine.graphics(), state.profile, kRedrawQuestion);
+    AskQuestion(machine.graphics(), state.screen.profile, kRedrawQuestion);
     state.answerKey = ReadAnswerKey(machine);
   } while (state.answerKey == 'J');
 }

@@ -9,16 +9,21 @@ namespace korvalinde {
 class Graphics;
 class Machine;
 
+// The screen of one map cycle, as its start leaves it.
+struct MapScreen {
+  int driverCode = 0;
+  int graphicsMode = 0;
+  DisplayProfile profile;
+  int largestColumn = 0;
+  int largestRow = 0;
+};
+
 // The records of one run, owned by the driver.
 struct ProgramState {
   HomeStation home;
-  DisplayProfile profile;
+  MapScreen screen;
   TargetStation target;
   PathResult path;
-  int driverCode = 0;
-  int graphicsMode = 0;
-  int largestColumn = 0;
-  int largestRow = 0;
   char answerKey = 'N';
 };
 
@@ -31,13 +36,14 @@ using PathObserver = std::function<void(const TargetStation& target, const PathR
 // given, sees every path shown.
 int RunProgram(Machine& machine, const PathObserver& observer = {});
 
-// The start of a map cycle: graphics opened with autodetection, the adapter's
+// The start of every map cycle: graphics opened with autodetection, the adapter's
 // display profile applied, the screen's largest column and row noted, the map drawn.
-void OpenMap(Machine& machine, ProgramState& state);
+// The log's maps start here too, so that they are the program's map.
+MapScreen OpenMap(Machine& machine);
 
 // Blanks the panel from design point (403, 60), x rounded, to the bottom-right corner,
 // and leaves the whole screen as the viewport. The map left of it keeps its paths.
-void BlankPanelArea(Graphics& graphics, const ProgramState& state);
+void BlankPanelArea(Graphics& graphics, const MapScreen& screen);
 
 // Reads key codes until one upper-cases to J or N; returns 'J' or 'N'.
 char ReadAnswerKey(Machine& machine);

@@ -14,21 +14,16 @@ constexpr std::string_view kSquareCompletion = "LL";
 constexpr int kMarkerArmPx = 3;
 constexpr int kPathColor = 15;
 
-void UseScreenViewport(Graphics& graphics, const DisplayProfile& profile) {
-  graphics.SetViewPort(0, 0, PanelX(639, profile), PanelY(199, profile), false);
-}
-
 }  // namespace
 
 // Markers go under the paths and the home marker: a square heard and then worked
 // keeps its path's ring on top, whichever came first.
 void LiveMapPainter::DrawAll(const LiveLog& live) {
-  state_ = ProgramState{};
-  state_.home = live.home();
-  OpenMap(machine_, state_);
+  home_ = live.home();
+  screen_ = OpenMap(machine_);
   Graphics& graphics = machine_.graphics();
-  DrawInfoPanel(graphics, state_.home, state_.profile);
-  UseScreenViewport(graphics, state_.profile);
+  DrawInfoPanel(graphics, home_, screen_.profile);
+  ResetToScreenViewport(graphics, screen_.profile);
   for (const std::string& square : live.heardSquares()) DrawMarker(square);
   DrawPaths(live);
   RefreshPanel(live);
@@ -39,13 +34,13 @@ void LiveMapPainter::DrawChange(const LiveLog& live, const LiveChange& change) {
   if (!drawn_ || change.redraw) return DrawAll(live);
   if (!change.Any()) return;
   Graphics& graphics = machine_.graphics();
-  UseScreenViewport(graphics, state_.profile);
+  ResetToScreenViewport(graphics, screen_.profile);
   if (!change.newSquares.empty()) {
     for (const std::string& square : change.newSquares) DrawMarker(square);
     DrawPaths(live);
   } else {
     for (const LogContact& contact : change.newContacts) {
-      DrawPathOnMap(graphics, state_.home, contact.target, state_.profile);
+      DrawPathOnMap(graphics, home_, contact.target, screen_.profile);
     }
   }
   // A heard square leaves the panel as it is; on a busy band most changes are those.
@@ -55,7 +50,7 @@ void LiveMapPainter::DrawChange(const LiveLog& live, const LiveChange& change) {
 void LiveMapPainter::DrawMarker(const std::string& square) {
   Graphics& graphics = machine_.graphics();
   const TargetStation place = TargetFromText(square + std::string(kSquareCompletion));
-  const MapPixel at = ProjectToMap(place.position, state_.profile.mapScaleX, state_.profile.mapScaleY);
+  const MapPixel at = ProjectToMap(place.position, screen_.profile.mapScaleX, screen_.profile.mapScaleY);
   graphics.SetLineStyle(SOLID_LINE, 0, 1);
   graphics.SetColor(kHeardColor);
   graphics.Line(at.x - kMarkerArmPx, at.y, at.x + kMarkerArmPx, at.y);
@@ -66,7 +61,7 @@ void LiveMapPainter::DrawPaths(const LiveLog& live) {
   Graphics& graphics = machine_.graphics();
   for (const auto* contacts : {&live.fileContacts(), &live.udpContacts()}) {
     for (const LogContact& contact : *contacts) {
-      if (contact.onMap) DrawPathOnMap(graphics, state_.home, contact.target, state_.profile);
+      if (contact.onMap) DrawPathOnMap(graphics, home_, contact.target, screen_.profile);
     }
   }
 }
@@ -76,13 +71,13 @@ void LiveMapPainter::DrawPaths(const LiveLog& live) {
 void LiveMapPainter::RefreshPanel(const LiveLog& live) {
   Graphics& graphics = machine_.graphics();
   graphics.SetColor(kPathColor);
-  BlankPanelArea(graphics, state_);
-  DrawInfoPanel(graphics, state_.home, state_.profile);
+  BlankPanelArea(graphics, screen_);
+  DrawInfoPanel(graphics, home_, screen_.profile);
   if (const std::optional<LogContact>& latest = live.latest()) {
-    ShowLocatorResult(graphics, state_.profile, latest->target);
-    ShowPath(graphics, latest->path, state_.home, latest->target, state_.profile);
+    ShowLocatorResult(graphics, screen_.profile, latest->target);
+    ShowPath(graphics, latest->path, home_, latest->target, screen_.profile);
   }
-  UseScreenViewport(graphics, state_.profile);
+  ResetToScreenViewport(graphics, screen_.profile);
 }
 
 }  // namespace korvalinde

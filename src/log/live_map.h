@@ -29,7 +29,8 @@ class LiveMapPainter {
   void RefreshPanel(const LiveLog& live);
 
   Machine& machine_;
-  ProgramState state_;
+  HomeStation home_;
+  MapScreen screen_;
   bool drawn_ = false;
 };
 

@@ -16,17 +16,14 @@ namespace {
 
 template <typename Contacts>
 void DrawLogMapOf(Machine& machine, const HomeStation& home, const Contacts& contacts) {
-  ProgramState state;
-  state.home = home;
-  OpenMap(machine, state);
+  const MapScreen screen = OpenMap(machine);
   Graphics& graphics = machine.graphics();
-  DrawInfoPanel(graphics, state.home, state.profile);
-  // The screen as viewport, as the path display sets it.
-  graphics.SetViewPort(0, 0, PanelX(639, state.profile), PanelY(199, state.profile), false);
+  DrawInfoPanel(graphics, home, screen.profile);
+  ResetToScreenViewport(graphics, screen.profile);
   for (const LogContact& contact : contacts) {
-    if (contact.onMap) DrawPathOnMap(graphics, state.home, contact.target, state.profile);
+    if (contact.onMap) DrawPathOnMap(graphics, home, contact.target, screen.profile);
   }
-  BlankPanelArea(graphics, state);
+  BlankPanelArea(graphics, screen);
 }
 
 }  // namespace

@@ -6,6 +6,20 @@
 
 namespace korvalinde {
 
+namespace {
+
+// Degrees east of the map's west edge and south of its north edge.
+struct MapOffset {
+  double column;
+  double row;
+};
+
+MapOffset OffsetOf(GeoPoint point) {
+  return {WrapLongitude(point.longitude) - mapWestLon, mapNorthLat - point.latitude};
+}
+
+}  // namespace
+
 double WrapLongitude(double lon) { return lon > 180.0 ? lon - 360.0 : lon; }
 
 // The scale multiplies the whole offset from the edge before rounding; rounding the
@@ -16,9 +30,14 @@ MapPixel MapColumnRowToPixel(double column, double row, double mapScaleX, double
 }
 
 MapPixel ProjectToMap(GeoPoint point, double mapScaleX, double mapScaleY) {
-  const double column = WrapLongitude(point.longitude) - mapWestLon;
-  const double row = mapNorthLat - point.latitude;
-  return MapColumnRowToPixel(column, row, mapScaleX, mapScaleY);
+  const MapOffset offset = OffsetOf(point);
+  return MapColumnRowToPixel(offset.column, offset.row, mapScaleX, mapScaleY);
+}
+
+MapPixel ProjectToMapTruncated(GeoPoint point, double mapScaleX, double mapScaleY) {
+  const MapOffset offset = OffsetOf(point);
+  return MapPixel{ClampToPixel(mapOriginX + Trunc(offset.column * mapScaleX)),
+                  ClampToPixel(mapOriginY + Trunc(offset.row * mapScaleY))};
 }
 
 }  // namespace korvalinde

@@ -20,6 +20,11 @@ double WrapLongitude(double lon);
 
 MapPixel ProjectToMap(GeoPoint point, double mapScaleX, double mapScaleY);
 
+// The home marker's pixel: the same offsets from the map's corner, truncated where
+// ProjectToMap rounds, so the marker may sit one pixel left of or above the start
+// of a path line.
+MapPixel ProjectToMapTruncated(GeoPoint point, double mapScaleX, double mapScaleY);
+
 // The same rule for a place given as map column (degrees east of the west edge)
 // and map row (degrees south of the north edge).
 MapPixel MapColumnRowToPixel(double column, double row, double mapScaleX, double mapScaleY);

@@ -40,14 +40,9 @@ constexpr double kOwnLocatorRow = 32;
 constexpr double kOwnLongitudeRow = 40;
 constexpr double kOwnLatitudeRow = 48;
 
-// The marker truncates where the path line rounds, so it may sit one pixel left
-// of or above the line's start.
 void DrawHomeMarker(Graphics& graphics, GeoPoint position, const DisplayProfile& profile) {
-  const double column = WrapLongitude(position.longitude) - mapWestLon;
-  const double row = mapNorthLat - position.latitude;
-  const int x = ClampToPixel(mapOriginX + Trunc(column * profile.mapScaleX));
-  const int y = ClampToPixel(mapOriginY + Trunc(row * profile.mapScaleY));
-  graphics.Circle(x, y, 1);
+  const MapPixel at = ProjectToMapTruncated(position, profile.mapScaleX, profile.mapScaleY);
+  graphics.Circle(at.x, at.y, 1);
 }
 
 void DrawAt(Graphics& graphics, const DisplayProfile& profile, double k, double m, std::string_view text) {

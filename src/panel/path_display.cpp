@@ -18,12 +18,6 @@ constexpr double kResultColumn = 550;
 constexpr double kDistanceRow = 112;
 constexpr double kBearingRow = 122;
 
-// The locator entry leaves its own small viewport; the question after this
-// relies on screen coordinates again.
-void ResetToScreenViewport(Graphics& graphics, const DisplayProfile& profile) {
-  graphics.SetViewPort(0, 0, PanelX(639, profile), PanelY(199, profile), false);
-}
-
 void DrawResultTexts(Graphics& graphics, const PathResult& path, const DisplayProfile& profile) {
   const std::string distance = NumberText(path.distanceKm, 5, 0) + std::string(kDistanceUnit);
   const std::string bearing = NumberText(path.bearingDeg, 3, 0) + std::string(kBearingUnit);
@@ -33,6 +27,10 @@ void DrawResultTexts(Graphics& graphics, const PathResult& path, const DisplayPr
 }
 
 }  // namespace
+
+void ResetToScreenViewport(Graphics& graphics, const DisplayProfile& profile) {
+  graphics.SetViewPort(0, 0, PanelX(639, profile), PanelY(199, profile), false);
+}
 
 // The path is one straight screen line, not the great circle; it stays on the map
 // with the earlier ones until the map is drawn again.

@@ -6,6 +6,10 @@ namespace korvalinde {
 
 class Graphics;
 
+// The screen as viewport, as the path display leaves it: the locator entry left its
+// own small one, and what follows relies on screen coordinates again.
+void ResetToScreenViewport(Graphics& graphics, const DisplayProfile& profile);
+
 void ShowPath(Graphics& graphics, const PathResult& path, const HomeStation& home,
               const TargetStation& target, const DisplayProfile& profile);
 

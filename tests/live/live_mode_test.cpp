@@ -95,9 +95,8 @@ MapPixel MarkerPixel(const std::string& square) {
   options.standardOutput = nullptr;
   HeadlessHost host(options);
   Machine machine(host, MachineConfig{VGA});
-  ProgramState state;
-  OpenMap(machine, state);
-  return ProjectToMap(TargetFromText(square + "LL").position, state.profile.mapScaleX, state.profile.mapScaleY);
+  const DisplayProfile profile = OpenMap(machine).profile;
+  return ProjectToMap(TargetFromText(square + "LL").position, profile.mapScaleX, profile.mapScaleY);
 }
 
 int HeardPixelsAround(const PngImage& image, MapPixel at) {

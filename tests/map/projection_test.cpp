@@ -89,6 +89,16 @@ TEST(ProjectToMap, RoundsTheScaledDifferenceHalvesAwayFromZero) {
   EXPECT_EQ(MapColumnRowToPixel(0.0, 36.5, 7.0, 4.4).y, 2 + 161);  // 160.6
 }
 
+// The home marker's rule truncates the same scaled offsets toward zero: on either
+// side of the west edge, and where rounding goes up.
+TEST(ProjectToMapTruncated, TruncatesWhereProjectToMapRounds) {
+  EXPECT_EQ(ProjectToMapTruncated({0.0, 72.875}, 7.0, 4.4).y, 2);             // 0.55 down
+  EXPECT_EQ(ProjectToMapTruncated({2.5, 73.0}, 7.0, 8.0).x, 3 + 94);          // 94.5 down
+  EXPECT_EQ(ProjectToMapTruncated({348.9, 73.0}, 7.0, 8.0).x, 3);             // -0.7 up to 0
+  EXPECT_EQ(ProjectToMapTruncated({355.0, 50.0}, 7.0, 8.0).x, ProjectToMapTruncated({-5.0, 50.0}, 7.0, 8.0).x);
+  EXPECT_EQ(ProjectToMapTruncated({1e30, -1e308}, 7.0, 8.0).x, 32767);       // clamped as the line is
+}
+
 // Every longitude from -180 to 360 and latitude from -90 to 90 fits the 16-bit
 // pixel at every scale pair in use.
 TEST(ProjectToMap, ResultsFitSixteenBitsOverTheWholeGlobe) {
