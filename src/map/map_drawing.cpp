@@ -172,6 +172,9 @@ void DrawMapFrame(Graphics& graphics, const MapFrame& frame) {
 }
 
 void DrawMap(Graphics& graphics) {
+  // The display profile has just set the same mode: the map detects the adapter and
+  // sets it again from its own table, as the old program did, clearing a screen that
+  // holds nothing yet.
   const AdapterRow& adapter = SetMapMode(graphics);
 
   MapPainter painter(graphics, adapter);
