@@ -15,12 +15,13 @@ scratch=$(mktemp -d)
 trap 'rm -rf -- "$scratch"' EXIT
 
 rm -f -- "$build"/korvalinde_*.deb
-(cd "$build" && cpack -G DEB > "$scratch/cpack.log") || { cat "$scratch/cpack.log"; exit 1; }
+(cd "$build" && cpack -G DEB > "$scratch/cpack.log" 2>&1) || { cat "$scratch/cpack.log"; exit 1; }
 debs=("$build"/korvalinde_*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "check-package: no single package in $build" >&2; exit 1; }
 deb=${debs[0]}
 
-lintian --fail-on error "$deb"
+# As root lintian warns that root is not recommended, which says nothing of the package.
+lintian --fail-on error --allow-root "$deb"
 
 # lintian does not read a binary package's copyright file as the machine-readable
 # format; Debian's own parser does: every licence named has its text, our files are

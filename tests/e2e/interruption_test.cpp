@@ -123,7 +123,7 @@ class DuringEveryPauseOfARefusal : public ::testing::TestWithParam<std::size_t> 
 // A close ends the run in the pause it falls in: the log stops at that pause. A
 // Ctrl-Break pressed there waits for the next key read, as on the old PC: the
 // tones and the message run to their end and the fresh field comes first.
-TEST_P(DuringEveryPauseOfARefusal, CloseEndsAtOnceAndBreakWaitsForTheNextKeyRead) {
+TEST_P(DuringEveryPauseOfARefusal, CloseEndsAtOnceBreakWaitsForAKeyRead) {
   const std::size_t k = GetParam();
   const ReplayRun whole = RunKeys(Joined(kRefusalRoad, kRefusalRoad.size()));
   ASSERT_EQ(whole.status, 0) << whole.stderrText;

@@ -132,7 +132,7 @@ TEST(LogCommandTest, StatisticsInEveryFormAndPointsWhenAskedOrForEdi) {
 // texts it draws are the table's, and its screen at the last question is the picture.
 class LogAgainstTheProgram : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(LogAgainstTheProgram, TableAndPictureAreWhatTheProgramShowsForTheSameLocators) {
+TEST_P(LogAgainstTheProgram, TableAndPictureAsTheProgramShowsThem) {
   const std::string adapter = GetParam();
   const ScratchDirectory dir("log");
   dir.Write("STATION.DAT", kSampleStation);

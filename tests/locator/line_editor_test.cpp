@@ -61,7 +61,7 @@ std::string LitOnUnderlineRow(const Video& video) {
 
 class Editing : public ::testing::TestWithParam<EditCase> {};
 
-TEST_P(Editing, ShowsEachKeyAndReturnsTheFirstSixCharacters) {
+TEST_P(Editing, ShowsEachKeyAndReturnsSix) {
   const EditCase& c = GetParam();
   ScriptedMachine pc(kVga);
   const int white = pc.graphics().GetMaxColor();
@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                   Press(kHome, "ABC... ", 1), Press(kDelete, "BC.... ", 1), Press(kRight, "BC.... ", 2),
                   Press(kDelete, "B....  ", 2), Enter("B....  ")},
                  "B.... "},
-        EditCase{"DeleteOnTheLastPositionBlanksTheHiddenCharacter",
+        EditCase{"DeleteOnTheLastBlanksTheHiddenCharacter",
                  Then(TypeABCDEF(),
                       {Press(kDelete, "ABCDEF ", 7), Press(kBackspaceKey, "ABCDE  ", 6), Enter("ABCDE  ")}),
                  "ABCDE "},

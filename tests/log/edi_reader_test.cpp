@@ -133,7 +133,7 @@ const Snippet kEdiSnippets[] = {
 
 class EdiSnippetTest : public ::testing::TestWithParam<Snippet> {};
 
-TEST_P(EdiSnippetTest, GivesTheseRowsHoweverTheBytesArrive) {
+TEST_P(EdiSnippetTest, GivesTheseRowsInAnyChunks) {
   for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, std::size_t{1} << 20}) {
     std::string reason = "unset";
     EXPECT_EQ(RowsOf(ReadInChunks(GetParam().text, chunk, reason)), GetParam().rows) << chunk;

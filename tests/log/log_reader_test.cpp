@@ -122,7 +122,7 @@ const Snippet kAdiSnippets[] = {
 
 class AdiSnippetTest : public ::testing::TestWithParam<Snippet> {};
 
-TEST_P(AdiSnippetTest, GivesTheseRowsHoweverTheBytesArrive) {
+TEST_P(AdiSnippetTest, GivesTheseRowsInAnyChunks) {
   std::string reason;
   EXPECT_EQ(RowsOf(ReadLogText(GetParam().text, reason)), GetParam().rows);
   EXPECT_EQ(reason, "");

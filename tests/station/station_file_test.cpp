@@ -1,16 +1,21 @@
 #include "station/station_file.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +62,91 @@ class StationFileTest : public ::testing::Test {
     }
     outcome.stdoutText = host.stdoutBytes;
     outcome.stderrText = host.stderrBytes;
+    return outcome;
+  }
+
+  // Root reads every file and lists every directory, so as root the read is done by
+  // a child process with nobody's ids; its outcome comes back through a pipe.
+  Outcome ReadUnprivileged() const {
+    if (geteuid() != 0) return Read();
+    constexpr uid_t kNobody = 65534;
+    // The child must be able to reach the directory to be refused what lies in it.
+    fs::permissions(dir.path(), fs::perms::group_exec | fs::perms::others_exec, fs::perm_options::add);
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error("no pipe");
+    const pid_t child = fork();
+    if (child == 0) {
+      close(fds[0]);
+      if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(3);
+      const std::string bytes = Encode(Read());
+      for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t n = write(fds[1], bytes.data() + done, bytes.size() - done);
+        if (n <= 0) _exit(4);
+        done += static_cast<std::size_t>(n);
+      }
+      _exit(0);  // no destructor of the parent's objects runs here
+    }
+    close(fds[1]);
+    std::string bytes;
+    char chunk[4096];
+    for (ssize_t n; (n = read(fds[0], chunk, sizeof chunk)) > 0;) bytes.append(chunk, static_cast<std::size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      throw std::runtime_error("the unprivileged reader ended with " + std::to_string(status));
+    }
+    return Decode(bytes);
+  }
+
+  // Lengths and numbers as the machine holds them: the two ends are one program.
+  static std::string Encode(const Outcome& outcome) {
+    std::string bytes;
+    const auto put = [&](const void* data, std::size_t size) { bytes.append(static_cast<const char*>(data), size); };
+    const auto putText = [&](const std::string& text) {
+      const std::uint64_t size = text.size();
+      put(&size, sizeof size);
+      bytes += text;
+    };
+    const HomeStation home = outcome.home.value_or(HomeStation{});
+    const char flags[2] = {outcome.home.has_value(), outcome.status.has_value()};
+    const int status = outcome.status.value_or(0);
+    put(flags, sizeof flags);
+    put(&status, sizeof status);
+    put(&home.position.longitude, sizeof(double));
+    put(&home.position.latitude, sizeof(double));
+    putText(home.locatorText);
+    putText(outcome.stdoutText);
+    putText(outcome.stderrText);
+    return bytes;
+  }
+
+  static Outcome Decode(std::string_view bytes) {
+    const auto take = [&](void* data, std::size_t size) {
+      if (bytes.size() < size) throw std::runtime_error("the unprivileged reader's outcome is cut short");
+      std::memcpy(data, bytes.data(), size);
+      bytes.remove_prefix(size);
+    };
+    const auto takeText = [&] {
+      std::uint64_t size = 0;
+      take(&size, sizeof size);
+      std::string text(static_cast<std::size_t>(size), '\0');
+      take(text.data(), text.size());
+      return text;
+    };
+    char flags[2];
+    int status = 0;
+    HomeStation home;
+    take(flags, sizeof flags);
+    take(&status, sizeof status);
+    take(&home.position.longitude, sizeof(double));
+    take(&home.position.latitude, sizeof(double));
+    home.locatorText = takeText();
+    Outcome outcome;
+    if (flags[0]) outcome.home = home;
+    if (flags[1]) outcome.status = status;
+    outcome.stdoutText = takeText();
+    outcome.stderrText = takeText();
     return outcome;
   }
 
@@ -112,7 +202,7 @@ struct FileCase {
   int status = 0;
   std::string report = {};  // on standard output
   std::string reason = {};  // ends the line on standard error
-  bool needsPermissions = false;  // root reads and lists everything
+  bool needsPermissions = false;  // read by an unprivileged user: root reads and lists everything
 };
 
 void PrintTo(const FileCase& c, std::ostream* out) { *out << c.name; }
@@ -199,9 +289,8 @@ class StationFiles : public StationFileTest, public ::testing::WithParamInterfac
 
 TEST_P(StationFiles, GiveTheStationOrTheReportAtOnce) {
   const FileCase& c = GetParam();
-  if (c.needsPermissions && geteuid() == 0) GTEST_SKIP() << "root reads every file and lists every directory";
   ASSERT_NO_FATAL_FAILURE(c.make(dir));
-  const Outcome outcome = Read();
+  const Outcome outcome = c.needsPermissions ? ReadUnprivileged() : Read();
   if (c.home) {
     ASSERT_TRUE(outcome.home.has_value()) << outcome.stdoutText << outcome.stderrText;
     EXPECT_EQ(outcome.home->locatorText, c.home->locatorText);
