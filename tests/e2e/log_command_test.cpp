@@ -265,40 +265,6 @@ TEST(LogCommandTest, ReadsALogFromAPipe) {
 }
 
 
-TEST(LogCommandTest, NeverWritesIntoTheLogOrTheStationFile) {
-  const ScratchDirectory dir("log");
-  const std::string logText = "<CALL:1>A<GRIDSQUARE:6>IO94WM<EOR>";
-  dir.Write("log.adi", logText);
-  dir.Write("STATION.DAT", kSampleStation);
-  ASSERT_EQ(::link((dir / "log.adi").c_str(), (dir / "same-log.png").c_str()), 0);
-  ASSERT_EQ(::symlink("STATION.DAT", (dir / "station-link.csv").c_str()), 0);
-  const std::string onlyRead = ", which is only read\n";
-  const std::string notAStationFile = " would be read as a station file: no output is named STATION.DAT\n";
-  const std::pair<std::vector<std::string>, std::string> cases[] = {
-      {{"log.adi", "--png", "log.adi"}, "korvalinde-log: --png log.adi names the log log.adi" + onlyRead},
-      {{"log.adi", "--png", "same-log.png"}, "korvalinde-log: --png same-log.png names the log log.adi" + onlyRead},
-      {{"log.adi", "--table", "./log.adi"}, "korvalinde-log: --table ./log.adi names the log log.adi" + onlyRead},
-      {{"log.adi", "--table", "station-link.csv"},
-       "korvalinde-log: --table station-link.csv names the station file STATION.DAT" + onlyRead},
-      {{"log.adi", "--png", "out", "--table", "out"}, "korvalinde-log: --table out names the same file as --png out\n"},
-      // No output is a station file, whatever the case of its name and wherever it is,
-      // even where the station was read from station.dat.
-      {{"log.adi", "--table", "STATION.DAT"},
-       "korvalinde-log: --table STATION.DAT names the station file STATION.DAT" + onlyRead},
-      {{"log.adi", "--station", "STATION.DAT", "--png", "sub/Station.Dat"},
-       "korvalinde-log: --png sub/Station.Dat" + notAStationFile},
-  };
-  for (const auto& [args, message] : cases) {
-    const LogRun run = RunLog(args, dir);
-    EXPECT_EQ(run.status, 64);
-    EXPECT_EQ(run.err, message);
-  }
-  EXPECT_EQ(dir.Read("log.adi"), logText);
-  EXPECT_EQ(dir.Read("STATION.DAT"), std::string(kSampleStation));
-  EXPECT_FALSE(fs::exists(dir / "out"));
-  EXPECT_FALSE(fs::exists(dir / "sub"));
-}
-
 TEST(LogCommandTest, WrongOptionsAndUnwritableOutputs) {
   const ScratchDirectory dir("log");
   dir.Write("log.adi", "<CALL:1>A<GRIDSQUARE:6>IO94WM<EOR>");

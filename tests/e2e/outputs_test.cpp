@@ -113,6 +113,16 @@ std::vector<Case> Cases() {
                    "--log new/../new/final.txt names the same file as a screen of --screens new/"});
   cases.push_back({"ln -s STATION.DAT station-link", kReplay, {"--keys", kKeys, "--screens", "station-link"}, "",
                    "--screens station-link names the station file STATION.DAT" + kRead});
+  cases.push_back({"", kReplay, {"--keys", kKeys, "--screens", "STATION.DAT"}, "",
+                   "--screens STATION.DAT names the station file STATION.DAT" + kRead});
+  cases.push_back({"ln keys.txt keys-link", kReplay, {"--keys-file", "keys.txt", "--screens", "keys-link"}, "",
+                   "--screens keys-link names the key file keys.txt" + kRead});
+  // A log beside a station file in another case may not take the name either.
+  for (const std::string name : {"station.dat", "STATION.DAT"}) {
+    cases.push_back({"mv STATION.DAT station.dat", kReplay, {"--keys", kKeys, "--log", name}, "",
+                     "--log " + name + (name == "station.dat" ? " names the station file station.dat" + kRead
+                                                               : kStationName)});
+  }
   // Outputs that a later run in their folder would read as its station file.
   cases.push_back({"mkdir made", kReplay, {"--keys", kKeys, "--log", "made/Station.dat"}, "",
                    "--log made/Station.dat" + kStationName});
@@ -155,6 +165,8 @@ std::vector<Case> Cases() {
   cases.push_back({"", kLogTool, {"log.adi", "--table", "STATION.DAT"}, "",
                    "--table STATION.DAT names the station file STATION.DAT" + kRead});
   cases.push_back({"", kLogTool, {"log.adi", "--png", "sub/Station.Dat"}, "", "--png sub/Station.Dat" + kStationName});
+  cases.push_back({"", kLogTool, {"plain.adi", "--station", "STATION.DAT", "--png", "sub/Station.Dat"}, "",
+                   "--png sub/Station.Dat" + kStationName});
   cases.push_back({"ln -s sub/station.dat p.png", kLogTool, {"log.adi", "--png", "p.png"}, "", "--png p.png" + kStationName});
   // One output on another.
   cases.push_back({"", kLogTool, {"log.adi", "--png", "out", "--table", "out"}, "",
@@ -208,6 +220,28 @@ TEST(OutputsTest, NoOutputLandsOnAnInputOrAnotherOutput) {
     }
     EXPECT_EQ(Snapshot(dir.path()), before);
   }
+}
+
+// What the rule leaves free: any other name in the screens folder, a file with the
+// station file's bytes, a key file where no screen goes.
+TEST(OutputsTest, ANameThatLandsOnNoInputIsFree) {
+  const ScratchDirectory dir("outputs-free");
+  dir.Write("STATION.DAT", kSampleStation);
+  dir.Write("other", kSampleStation);
+  fs::create_directories(dir / "shots");
+  dir.Write("shots/0002.png", kKeys);
+  const std::vector<std::string> runs[] = {
+      {kReplay, "--keys", kKeys, "--screens", "made", "--log", "made/log.jsonl"},
+      {kReplay, "--keys", kKeys, "--log", "other"},
+      {kReplay, "--keys-file", "shots/0002.png", "--screens", "other-shots"},
+      {kLogTool, (fs::path(KORVALINDE_SOURCE_DIR) / "examples/sample-log.adi").string(), "--table", "made/t.csv"},
+  };
+  for (const std::vector<std::string>& run : runs) {
+    EXPECT_EQ(RunChild(run, {.dir = dir.path(), .stderrFile = "stderr.txt"}), 0) << run[1] << dir.Read("stderr.txt");
+  }
+  EXPECT_EQ(dir.Read("STATION.DAT"), kSampleStation);
+  EXPECT_EQ(dir.Read("shots/0002.png"), kKeys);
+  EXPECT_NE(dir.Read("other"), kSampleStation) << "the log went there";
 }
 
 // A run of a tool in `dir` with nothing on its standard streams, and SIGINT,

@@ -1,6 +1,6 @@
-// The korvalinde-replay's outputs when they cannot be written, and when they would
-// name one of its own inputs: one clear message, a status of the tool's own, and no
-// cut or empty file left behind.
+// The korvalinde-replay's outputs when they cannot be written: one clear message, a
+// status of the tool's own, and no cut or empty file left behind. (Outputs that
+// would land on an input: tests/e2e/outputs_test.cpp.)
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -28,7 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kReplay = KORVALINDE_BINARY_DIR "/app/korvalinde-replay";
-const std::string kStation(kSampleStation);
 // The first key answers the title screen.
 const std::string kKeys = " jo40aa<Enter>JIO91VL<Enter>NN";
 
@@ -209,69 +208,6 @@ TEST_F(ReplayOutput, ALogOnAFullDiskIsRemoved) {
   EXPECT_TRUE(fs::is_empty(dir / "after")) << "no cut log left";
 }
 
-// The tools never write over their own inputs, by whatever name they are given.
-TEST_F(ReplayOutput, AnOutputNamingAnInputIsRefusedBeforeAnythingIsWritten) {
-  fs::create_symlink("STATION.DAT", dir / "station-link");
-  fs::create_hard_link(dir / "keys.txt", dir / "keys-link");
-  scratch.Write("other", kStation);
-  struct Case {
-    std::vector<std::string> args;
-    std::string message;
-  };
-  const std::string spared = ", which is only read";
-  const std::string noStation = " would be read as a station file: no output is named STATION.DAT";
-  fs::create_directories(dir / "made");
-  const Case cases[] = {
-      {{"--log", "STATION.DAT"}, "--log STATION.DAT names the station file STATION.DAT" + spared},
-      {{"--log", "station-link"}, "--log station-link names the station file STATION.DAT" + spared},
-      {{"--log", "keys.txt"}, "--log keys.txt names the key file keys.txt" + spared},
-      {{"--log", "keys-link"}, "--log keys-link names the key file keys.txt" + spared},
-      {{"--screens", "STATION.DAT"}, "--screens STATION.DAT names the station file STATION.DAT" + spared},
-      {{"--screens", "keys-link"}, "--screens keys-link names the key file keys.txt" + spared},
-      // Outputs that a later run in their folder would read as its station file.
-      {{"--log", "made/Station.dat"}, "--log made/Station.dat" + noStation},
-      {{"--screens", "made/station.DAT/"}, "--screens made/station.DAT/" + noStation},
-      // A log that a screen would replace, in a folder made or still to be made.
-      {{"--screens", "made", "--log", "./made/0003.png"},
-       "--log ./made/0003.png names the same file as a screen of --screens made"},
-      {{"--screens", "new/", "--log", "new/../new/final.txt"},
-       "--log new/../new/final.txt names the same file as a screen of --screens new/"},
-  };
-  for (const Case& c : cases) {
-    std::vector<std::string> args = {"--keys-file", "keys.txt"};
-    args.insert(args.end(), c.args.begin(), c.args.end());
-    const RunResult run = Replay(args);
-    EXPECT_EQ(run.status, kToolUsageError) << c.message;
-    EXPECT_EQ(run.stderrText, "korvalinde-replay: " + c.message + "\n");
-    EXPECT_EQ(scratch.Read("STATION.DAT"), kStation) << c.message;
-    EXPECT_EQ(scratch.Read("keys.txt"), kKeys) << c.message;
-  }
-  EXPECT_TRUE(fs::is_empty(dir / "made"));
-  EXPECT_FALSE(fs::exists(dir / "new"));
-  EXPECT_EQ(Replay({"--keys", kKeys, "--screens", "made", "--log", "made/log.jsonl"}).status, 0)
-      << "any other name in the folder is free";
-
-  // A key file that a screen would replace.
-  fs::create_directories(dir / "shots");
-  scratch.Write("shots/0002.png", kKeys);
-  const RunResult among = Replay({"--keys-file", "shots/0002.png", "--screens", "./shots/"});
-  EXPECT_EQ(among.status, kToolUsageError);
-  EXPECT_EQ(among.stderrText,
-            "korvalinde-replay: the screen ./shots/0002.png names the key file shots/0002.png, which is only read\n");
-  EXPECT_EQ(scratch.Read("shots/0002.png"), kKeys);
-  EXPECT_EQ(Replay({"--keys-file", "shots/0002.png", "--screens", "other-shots"}).status, 0);
-
-  // The station file is read in any case of its name, and protected so; nor does
-  // a log beside it take another case of its name, which would be read instead.
-  fs::rename(dir / "STATION.DAT", dir / "station.dat");
-  for (const char* name : {"station.dat", "STATION.DAT"}) {
-    const RunResult run = Replay({"--keys", kKeys, "--log", name});
-    EXPECT_EQ(run.status, kToolUsageError) << run.stderrText;
-    EXPECT_EQ(scratch.Read("station.dat"), kStation);
-  }
-  EXPECT_FALSE(fs::exists(dir / "STATION.DAT"));
-  EXPECT_EQ(Replay({"--keys", kKeys, "--log", "other"}).status, 0) << "a file with the same bytes is not an input";
-}
 
 }  // namespace
 }  // namespace korvalinde::testing
