@@ -33,8 +33,6 @@ constexpr milliseconds kNoWake{-1};
 // A busy band changes the picture many times a second; the file follows at most
 // this often.
 constexpr milliseconds kPictureInterval{100};
-// The window's frames: 20 a second at most.
-constexpr milliseconds kFrameInterval{50};
 constexpr std::string_view kToolName = "korvalinde-log";
 
 // What the picture shows and the notes about it, from every input of the session.
@@ -243,6 +241,9 @@ std::vector<LogContact> RunLiveHeadless(const LiveSetup& setup, const HomeStatio
 }
 
 #ifdef KORVALINDE_WITH_WINDOW
+// The window's frames: 20 a second at most.
+constexpr milliseconds kFrameInterval{50};
+
 int RunLiveWindow(const LiveSetup& setup, const HomeStation& home) {
   std::string error;
   // The live map makes no sound; an audio device would only keep a thread busy.
