@@ -152,6 +152,37 @@ TEST(LiveUdp, WorkedContactsAsTheLogToolDrawsThemAndHeardSquaresMarked) {
   EXPECT_EQ(dir.Read("errors"), "korvalinde-log: skipped: 1 no standard message\n");
 }
 
+// The latest contact as the program itself shows a typed locator: the window's
+// picture is the program's screen at its next question, less the question.
+TEST(LiveUdp, ThePanelShowsTheLatestContactAsTheProgramShowsATypedLocator) {
+  LiveDir dir;
+  const std::uint16_t port = FreePort(SOCK_DGRAM);
+  ChildProcess live(LiveArgs(port), {.dir = dir.path(), .stderrFile = "errors"});
+  ASSERT_TRUE(WaitUntil([&] { return UdpPortBound(port); }));
+  Send(dir, "logged F5XYZ JN18 14074000 FT8 20261225 103000\nlogged LA1AB JP64 14074000 FT8 20261225 104000\n",
+       "127.0.0.1:" + std::to_string(port));
+  ASSERT_EQ(live.WaitFor(seconds(60)), 0) << dir.Read("errors");
+  // The key reads: the title; six characters, Enter and the answer, twice: the 17th
+  // is the answer to the question after the second locator.
+  ASSERT_EQ(RunChild({KORVALINDE_BINARY_DIR "/app/korvalinde-replay", "--keys", " JN18LL<Enter>JJP64LL<Enter>NN",
+                      "--screens", "program"},
+                     {.dir = dir.path()}),
+            0);
+  const PngImage picture = ReadPng(dir / "live.png");
+  const PngImage program = ReadPng(dir / "program" / "0017.png");
+  ASSERT_EQ(picture.width, program.width);
+  ASSERT_EQ(picture.height, program.height);
+  // "AVEZ VOUS D AUTRES LOC. ?" at design point (405, 156): VGA pixel rows 273 to 280.
+  int differing = 0;
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const bool question = x >= 400 && y >= 273 && y <= 280;
+      if (picture.At(x, y) != program.At(x, y) && !question) ++differing;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+}
+
 // Another listener on the same group and port gets the datagrams as well.
 TEST(LiveUdp, MulticastGroupSharedWithAnotherListener) {
   LiveDir dir;
