@@ -15,6 +15,7 @@
 #include "log/live_log.h"
 #include "log/live_map.h"
 #include "log/log_reader.h"
+#include "pc/cp437.h"
 #include "pc/machine.h"
 #include "pc/video.h"
 #ifdef KORVALINDE_WITH_WINDOW
@@ -167,7 +168,8 @@ class NoteThrottle {
 
 std::string JoinedNotes(const std::vector<std::string>& notes) {
   std::string text;
-  for (const std::string& note : notes) text += std::string(kToolName) + ": " + note + "\n";
+  // What a followed log holds never drives the terminal.
+  for (const std::string& note : notes) text += std::string(kToolName) + ": " + Printable(note) + "\n";
   return text;
 }
 
