@@ -4,7 +4,6 @@
 
 import { BrowserHost } from './host.js';
 import { screenChange } from './screen-text.js';
-import { LogTable } from './log.js';
 import { fieldsFromFile, loadStation, saveStation, stationFileBytes, stationText } from './station.js';
 
 const STATION_FILE_NAME = 'STATION.DAT';
@@ -60,6 +59,8 @@ const MODES = {
       canvas.removeAttribute('aria-describedby');
       document.getElementById('fullscreen').addEventListener('click', () => host.toggleFullScreen());
       const worker = new Worker('log-worker.js', { type: 'module' });
+      // The table's code is the log mode's alone: the map mode does not load it.
+      const { LogTable } = await import('./log.js');
       const frame = document.getElementById('log-table-frame');
       let log = null;
       let shown = null;
@@ -269,7 +270,16 @@ function showStationMessage(text, isError = false) {
 }
 
 function useStation(station) {
-  saveStation(localStorage, station);
+  try {
+    saveStation(localStorage, station);
+  } catch (error) {
+    // The station in use stays as it was: a file the next visit would not find is not used.
+    const why = error.name === 'QuotaExceededError'
+      ? 'its first six lines, all the program reads, are more than this browser keeps for the page'
+      : `this browser keeps nothing for the page (${error.message})`;
+    showStationMessage(`${station.name ?? 'The station'} is not used: ${why}.`, true);
+    return;
+  }
   mode.stationChanged();
 }
 

@@ -3,6 +3,7 @@
 
 const STORAGE_KEY = 'korvalinde.station';
 const NUMBER_FIELD_WIDTH = 6;
+const STATION_FILE_LINES = 6;
 
 // The README's sample station, for a first visit.
 export const EXAMPLE_FIELDS = {
@@ -30,9 +31,22 @@ export function loadStation(storage) {
   return { kind: 'form', fields: { ...EXAMPLE_FIELDS } };
 }
 
+// Keeps `station` in `storage`; a file as far as the program reads it. Throws the
+// storage's error (a QuotaExceededError when even that is too large to keep).
 export function saveStation(storage, station) {
-  const stored = station.kind === 'file' ? { ...station, bytes: bytesToBase64(station.bytes) } : station;
+  const stored = station.kind === 'file' ? { ...station, bytes: bytesToBase64(linesTheProgramReads(station.bytes)) } : station;
   storage.setItem(STORAGE_KEY, JSON.stringify(stored));
+}
+
+// The program reads six lines and stops: the bytes up to the end of the sixth (a CR,
+// with the LF after it), or all of them when there are fewer.
+export function linesTheProgramReads(bytes) {
+  let lines = 0;
+  for (let i = 0; i < bytes.length; i++) {
+    if (bytes[i] !== 0x0d) continue;
+    if (++lines === STATION_FILE_LINES) return bytes.subarray(0, bytes[i + 1] === 0x0a ? i + 2 : i + 1);
+  }
+  return bytes;
 }
 
 // The bytes of STATION.DAT for `station`, or null when there is to be none.
@@ -108,7 +122,9 @@ function asciiBytes(text) {
 }
 
 function bytesToBase64(bytes) {
-  return btoa(Array.from(bytes, (byte) => String.fromCharCode(byte)).join(''));
+  let binary = '';
+  for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+  return btoa(binary);
 }
 
 function base64ToBytes(text) {

@@ -227,6 +227,39 @@ describe('the station', () => {
     assert.equal(differingPixels(await canvasPixels(page), expectedDropped.screen), 0, 'the dropped file');
   });
 
+  test('a STATION.DAT of megabytes is kept as the six lines the program reads; one too large to keep says why', async () => {
+    const page = await newPage(browser);
+    await openProgram(page, site.origin);
+    const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'korvalinde-large-station-'));
+    try {
+      const large = Buffer.concat([Buffer.from('OE1XX\r\nWIEN\r\nJN88ef\r\n48.2\r\n-16.37\r\n0\r\n', 'latin1'),
+        Buffer.alloc(6 * 1024 * 1024, 'x')]);
+      const upload = path.join(scratch, 'large.dat');
+      fs.writeFileSync(upload, large);
+      await Promise.all([page.waitForNavigation(), (await page.$('#station-file')).uploadFile(upload)]);
+      await settled(page);
+      await typeKeys(page, ' ');
+      await settled(page);
+      assert.equal(differingPixels(await canvasPixels(page), replay({ keys: ' ', station: large }).screen), 0);
+
+      const tooLarge = Buffer.concat([Buffer.from('HB9ZZ', 'latin1'), Buffer.alloc(6 * 1024 * 1024, 'y'),
+        Buffer.from('\r\nBERN\r\n', 'latin1')]);
+      const second = path.join(scratch, 'too-large.dat');
+      fs.writeFileSync(second, tooLarge);
+      await page.evaluate(() => { window.samePage = true; });
+      await (await page.$('#station-file')).uploadFile(second);
+      await page.waitForFunction(() => document.getElementById('station-message').classList.contains('error'));
+      assert.match(await page.$eval('#station-message', (element) => element.textContent),
+        /^too-large\.dat is not used: its first six lines, all the program reads, are more than this browser keeps/);
+      assert.equal(await page.evaluate(() => window.samePage), true, 'the page goes on with the station it had');
+      await page.reload();
+      await settled(page);
+      assert.equal(await page.$eval('[name=locator]', (input) => input.value), 'JN88ef', 'the kept station is still kept');
+    } finally {
+      fs.rmSync(scratch, { recursive: true, force: true });
+    }
+  });
+
   test('without a STATION.DAT the program gives its run-time error report on the text screen', async () => {
     for (const adapter of ['vga', 'cga', 'herc']) {
       const page = await newPage(browser);
