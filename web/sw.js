@@ -3,16 +3,17 @@
 // answers is kept; without a server the kept answer is used.
 
 const CACHE = 'korvalinde-site';
-// The whole site, both modes, fetched when the worker is installed.
-const SITE_FILES = [
-  './', 'index.html', 'page.css', 'page.js', 'host.js', 'screen-text.js', 'station.js', 'log.js', 'log-worker.js', 'adx.js',
-  'korvalinde.js', 'korvalinde.wasm', 'korvalinde-log.js', 'korvalinde-log.wasm', 'manifest.webmanifest', 'icon.png',
+// What the map mode needs, fetched when the worker is installed; the log mode's
+// files are kept as it fetches them.
+const MAP_MODE_FILES = [
+  './', 'index.html', 'page.css', 'page.js', 'host.js', 'screen-text.js', 'station.js', 'korvalinde.js',
+  'korvalinde.wasm', 'manifest.webmanifest', 'icon.png',
 ];
 
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
-    await cache.addAll(SITE_FILES.map((file) => new Request(file, { cache: 'reload' })));
+    await cache.addAll(MAP_MODE_FILES.map((file) => new Request(file, { cache: 'reload' })));
     await self.skipWaiting();
   })());
 });

@@ -21,7 +21,7 @@ after(async () => {
   if (browser) await closeBrowser(browser);
 });
 
-test('after one visit, with the server stopped, the page reloads and the program and the log mode run', async () => {
+test('after one visit of each mode, with the server stopped, the page loads and the program and the log mode run', async () => {
   const site = await serveSite();
   const stopServer = () => {
     if (!site.server.listening) return;
@@ -35,33 +35,39 @@ test('after one visit, with the server stopped, the page reloads and the program
   }
 });
 
+// Waits until the log mode is ready for a log.
+async function openLogMode(page, origin) {
+  await page.goto(`${origin}/?mode=log`);
+  await page.waitForFunction(() => window.korvalinde.state === 'waiting', { timeout: 20000 });
+}
+
 async function visitThenGoOffline(site, stopServer) {
   const page = await newPage(browser);
   await openProgram(page, site.origin);
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 20000 });
+  await openLogMode(page, site.origin);
 
-  // Every file of the site is kept, whatever was added to it.
+  // Every file of the site is kept once both modes were shown, whatever was added to it.
   const files = fs.readdirSync(siteDir).filter((name) => name !== 'sw.js');
-  const kept = await page.evaluate(async (names) => {
+  const missing = await page.evaluate(async (names) => {
     const cache = await caches.open('korvalinde-site');
     const found = await Promise.all(names.map((name) => cache.match(new URL(name, location.href).href)));
     return names.filter((name, i) => !found[i]);
   }, files);
-  assert.deepEqual(kept, [], 'files the service worker does not keep');
+  assert.deepEqual(missing, [], 'files the service worker does not keep');
 
   stopServer();
-  await page.reload();
+  await page.goto(site.origin);
   await settled(page);
   assert.equal(differingPixels(await canvasPixels(page), replay({ keys: '' }).screen), 0, 'the title, offline');
   await typeKeys(page, ' jo40aa<Enter>');
   await settled(page);
   assert.equal(differingPixels(await canvasPixels(page), replay({ keys: ' jo40aa<Enter>' }).screen), 0, 'a contact');
 
-  await page.goto(`${site.origin}/?mode=log`);
-  await page.waitForFunction(() => window.korvalinde.state === 'waiting', { timeout: 20000 });
+  await openLogMode(page, site.origin);
   await (await page.$('#log-file')).uploadFile(path.join(sourceDir, 'examples/sample-log.adi'));
   await page.waitForFunction(() => window.korvalinde.log?.table, { timeout: 20000 });
-  assert.ok(await page.$$eval('#log-table tbody tr', (rows) => rows.length) > 0);
+  assert.ok(await page.$$eval('#log-table tbody tr[aria-rowindex]', (rows) => rows.length) > 0);
   assert.deepEqual(page.errors, []);
 }
 
