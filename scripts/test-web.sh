@@ -11,4 +11,6 @@ cmake --build --preset web -j "$jobs"
 
 cd tests/web
 npm ci --no-audit --no-fund --loglevel=error
-node --test
+# The large logs on their own, after the others: their Chromium has the machine.
+node --test $(ls ./*.test.js | grep -v large.test.js)
+node --test large.test.js

@@ -5,10 +5,13 @@
 //
 //   page -> worker: { type: 'show', id, adapter, map, name, bytes, station }   (station: bytes or null)
 //                   { type: 'sort', id, key, descending }
+//                   { type: 'rows', id, start, end }      (the rows at places start..end as sorted)
+//                   { type: 'contacts', id }              (all of them, in the file's order)
 //   worker -> page: { type: 'ready', names }  { type: 'progress', id, records }
 //                   { type: 'frame', width, height, rgba }
-//                   { type: 'answer', id, name, note, error, table, count }   (table without its contacts)
-//                   { type: 'rows', id, rows, done }  { type: 'order', id, key, descending, order }
+//                   { type: 'answer', id, name, note, error, table, count, onMap }   (table without its contacts)
+//                   { type: 'rows', id, start, rows }  { type: 'sorted', id, key, descending }
+//                   { type: 'contacts', id, contacts }
 
 import createKorvalindeLog from './korvalinde-log.js';
 import { adxRecords } from './adx.js';
@@ -16,13 +19,14 @@ import { adxRecords } from './adx.js';
 const DISK_DIRECTORY = '/disk';
 const STATION_FILE = `${DISK_DIRECTORY}/STATION.DAT`;
 const ADX_FORMAT = 2;
-// Rows per message: each is taken in a few milliseconds.
-const ROWS_PER_MESSAGE = 2000;
-
-let current = { id: null, rows: [] };
+// The log shown: its rows, and the places of their row numbers as sorted (null: the
+// file's order).
+let current = { id: null, rows: [], order: null };
+let warming = false;
 
 const host = {
   present(rgba, width, height) {
+    if (warming) return;
     const copy = new Uint8ClampedArray(rgba);
     postMessage({ type: 'frame', width, height, rgba: copy }, [copy.buffer]);
   },
@@ -37,8 +41,22 @@ const host = {
   screenText: { text() {}, clear() {}, graphicsMode() {}, textScreen() {} },
 };
 
+// A first run of a made-up log before the user's: the engine compiles the program's
+// busy parts on their first use, and a user's first log would wait for that.
+function warmUp(module) {
+  const record = '<CALL:5>DL0AA<GRIDSQUARE:6>JO40AA<QSO_DATE:8>20260101<TIME_ON:4>1200<BAND:3>20M<MODE:2>CW<EOR>\n';
+  warming = true;
+  try {
+    writeStationFile(module, new TextEncoder().encode('DL0ABC\r\nHANNOVER\r\nJO52AH\r\n52.3\r\n-10\r\n0\r\n'));
+    showLog(module, 'vga', 'europe', 'warm-up.adi', new TextEncoder().encode(record.repeat(5000)));
+  } finally {
+    warming = false;
+  }
+}
+
 const ready = createKorvalindeLog({ korvalindeHost: host }).then((module) => {
   module.FS.mkdir(DISK_DIRECTORY);
+  warmUp(module);
   postMessage({ type: 'ready', names: module.UTF8ToString(module._korvalinde_map_adapter_names()).split(' ') });
   return module;
 });
@@ -102,7 +120,7 @@ export function sortedOrder(rows, key, descending) {
 
 async function show({ id, adapter, map, name, bytes, station }) {
   const module = await ready;
-  current = { id, rows: [] };
+  current = { id, rows: [], order: null };
   writeStationFile(module, station);
   const answer = showLog(module, adapter, map, name, new Uint8Array(bytes));
   const table = answer.table ?? null;
@@ -110,20 +128,28 @@ async function show({ id, adapter, map, name, bytes, station }) {
   current.rows = rows;
   const head = table ? { ...table, contacts: undefined } : null;
   postMessage({ type: 'answer', id, name, note: answer.note ?? null, error: answer.error ?? null, table: head,
-    count: rows.length });
-  for (let start = 0; start < rows.length || start === 0; start += ROWS_PER_MESSAGE) {
-    const end = start + ROWS_PER_MESSAGE;
-    postMessage({ type: 'rows', id, rows: rows.slice(start, end), done: end >= rows.length });
-  }
+    count: rows.length, onMap: rows.reduce((sum, row) => sum + (row.on_map ? 1 : 0), 0) });
 }
 
 function sort({ id, key, descending }) {
   if (id !== current.id) return;
-  const order = sortedOrder(current.rows, key, descending);
-  postMessage({ type: 'order', id, key, descending, order }, [order.buffer]);
+  current.order = key === 'record' && !descending ? null : sortedOrder(current.rows, key, descending);
+  postMessage({ type: 'sorted', id, key, descending });
 }
 
-onmessage = ({ data }) => {
-  if (data.type === 'show') show(data);
-  else if (data.type === 'sort') sort(data);
+function rowsAt({ id, start, end }) {
+  if (id !== current.id) return;
+  const { rows, order } = current;
+  const wanted = [];
+  for (let at = start; at < Math.min(end, rows.length); at++) wanted.push(rows[order ? order[at] : at]);
+  postMessage({ type: 'rows', id, start, rows: wanted });
+}
+
+const REQUESTS = {
+  show,
+  sort,
+  rows: rowsAt,
+  contacts: ({ id }) => postMessage({ type: 'contacts', id, contacts: id === current.id ? current.rows : null }),
 };
+
+onmessage = ({ data }) => REQUESTS[data.type](data);

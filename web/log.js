@@ -1,6 +1,7 @@
 // The log mode's table: every contact of the log, in the rows the frame shows and a
 // few more, so a log of any size is on screen at once and scrolls smoothly. The rows
-// and the order of a sort come from the log's worker (log-worker.js).
+// stay in the log's worker (log-worker.js), which sorts them and gives the page those
+// it draws.
 
 // The columns: the table's JSON member and how the page shows it, the ones a contact
 // is looked up by first, so a phone shows them without scrolling. Longitudes and
@@ -32,17 +33,18 @@ function cellText(column, value) {
 }
 
 export class LogTable {
-  // `onSort(key, descending)` asks for an order; `setOrder` gives it.
-  constructor(table, frame, onSort) {
+  // `source` gives the rows: source.wanted(start, end) asks for the rows at those
+  // places in the order shown, which come back through `takeRows`; source.sort(key,
+  // descending) asks for an order, which comes back through `sorted`.
+  constructor(table, frame, source) {
     this.table = table;
     this.frame = frame;
-    this.onSort = onSort;
-    this.rows = [];
+    this.source = source;
     this.count = 0;
-    this.order = null;
+    this.window = { start: 0, rows: [] };
+    this.asked = null;
     this.sort = { key: 'record', descending: false };
     this.rowHeightPx = ROW_HEIGHT_GUESS_PX;
-    this.drawn = null;
     const headRow = table.createTHead().insertRow();
     headRow.setAttribute('aria-rowindex', '1');
     this.headings = COLUMNS.map((column) => {
@@ -66,36 +68,42 @@ export class LogTable {
     window.addEventListener('resize', () => this.drawSoon());
   }
 
-  // A new log of `count` rows, in the file's order; its rows come with addRows.
+  // A new log of `count` rows, in the file's order.
   start(count) {
-    this.rows = [];
     this.count = count;
-    this.order = null;
+    this.window = { start: 0, rows: [] };
+    this.asked = null;
     this.sort = { key: 'record', descending: false };
+    this.newSort = null;
     this.table.setAttribute('aria-rowcount', String(count + 1));
     this.frame.scrollTop = 0;
     this.showSort();
     this.draw();
   }
 
-  addRows(rows) {
-    const first = this.rows.length;
-    for (const row of rows) this.rows.push(row);
-    // Drawn again only when the new rows are among those in view.
-    if (!this.drawn || (this.order === null && first >= this.drawn.end)) return;
+  // The rows at places `start` on, as asked for.
+  takeRows(start, rows) {
+    this.window = { start, rows };
+    this.asked = null;
     this.draw();
+    // The headings tell of a new order once its rows are drawn.
+    if (this.newSort) {
+      this.sort = this.newSort;
+      this.newSort = null;
+      this.showSort();
+    }
   }
 
   // A first click sorts ascending, the next one descending.
   sortBy(key) {
-    this.onSort(key, this.sort.key === key && !this.sort.descending);
+    this.source.sort(key, this.sort.key === key && !this.sort.descending);
   }
 
-  // `order`: the row numbers in the order of `key`.
-  setOrder(key, descending, order) {
-    this.sort = { key, descending };
-    this.order = key === 'record' && !descending ? null : order;
-    this.showSort();
+  sorted(key, descending) {
+    this.newSort = { key, descending };
+    this.sort = this.newSort;
+    this.window = { start: 0, rows: [] };
+    this.asked = null;
     this.draw();
   }
 
@@ -114,13 +122,28 @@ export class LogTable {
     });
   }
 
-  // The rows in view and ROWS_BEYOND on each side; blank space for the others.
-  draw() {
+  // The places of the rows in view and ROWS_BEYOND on each side.
+  placesToDraw() {
     const headPx = this.table.tHead.getBoundingClientRect().height;
     const inView = Math.ceil(this.frame.clientHeight / this.rowHeightPx);
     const top = Math.floor(Math.max(0, this.frame.scrollTop - headPx) / this.rowHeightPx);
-    const start = Math.max(0, top - ROWS_BEYOND);
-    const end = Math.min(this.count, top + inView + ROWS_BEYOND);
+    return { start: Math.max(0, top - ROWS_BEYOND), end: Math.min(this.count, top + inView + ROWS_BEYOND) };
+  }
+
+  // Asks for the rows around `start`..`end` unless they are here or on their way.
+  askFor(start, end) {
+    const { window } = this;
+    const here = start >= window.start && end <= window.start + window.rows.length;
+    const coming = this.asked && start >= this.asked.start && end <= this.asked.end;
+    if (here || coming || start >= end) return;
+    this.asked = { start: Math.max(0, start - ROWS_BEYOND), end: Math.min(this.count, end + ROWS_BEYOND) };
+    this.source.wanted(this.asked.start, this.asked.end);
+  }
+
+  // The rows in view and ROWS_BEYOND on each side; blank space for the others.
+  draw() {
+    const { start, end } = this.placesToDraw();
+    this.askFor(start, end);
     const body = document.createElement('tbody');
     const spacer = (rows) => {
       if (rows <= 0) return;
@@ -133,24 +156,31 @@ export class LogTable {
     };
     spacer(start);
     for (let at = start; at < end; at++) {
-      const row = this.rows[this.order ? this.order[at] : at];
+      const row = this.window.rows[at - this.window.start];
       const line = body.insertRow();
       line.setAttribute('aria-rowindex', String(at + 2));
       if (!row) continue;
       if (!row.on_map) line.className = 'off-map';
       for (const column of COLUMNS) line.insertCell().textContent = cellText(column, row[column.key]);
+      // A note longer than its column is cut; the whole of it on hovering.
+      if (row.note) line.cells[line.cells.length - 1].title = row.note;
     }
     spacer(this.count - end);
     this.body.replaceWith(body);
     this.body = body;
-    this.drawn = { start, end };
-    const drawnRow = body.querySelector('tr[aria-rowindex]');
-    if (drawnRow && drawnRow.cells.length > 0) {
+    const drawnRow = [...body.rows].find((line) => line.cells.length === COLUMNS.length);
+    if (drawnRow) {
       const height = drawnRow.getBoundingClientRect().height;
       if (height > 0 && Math.abs(height - this.rowHeightPx) > 0.5) {
         this.rowHeightPx = height;
         this.drawSoon();
       }
     }
+  }
+
+  // Whether every row in view is drawn.
+  isComplete() {
+    const { start, end } = this.placesToDraw();
+    return start >= this.window.start && end <= this.window.start + this.window.rows.length;
   }
 }

@@ -65,44 +65,66 @@ const MODES = {
       let log = null;
       let shown = null;
       let lastId = 0;
-      const table = new LogTable(document.getElementById('log-table'), frame,
-        (key, descending) => worker.postMessage({ type: 'sort', id: lastId, key, descending }));
+      const table = new LogTable(document.getElementById('log-table'), frame, {
+        wanted: (start, end) => worker.postMessage({ type: 'rows', id: lastId, start, end }),
+        sort: (key, descending) => worker.postMessage({ type: 'sort', id: lastId, key, descending }),
+      });
+      const contactsAsked = new Map();
+      // For tests: all the contacts of the log shown, from the worker.
+      status.logContacts = () => new Promise((resolve) => {
+        contactsAsked.set(lastId, resolve);
+        worker.postMessage({ type: 'contacts', id: lastId });
+      });
       const show = () => {
         if (!log) return;
         status.state = 'running';
         lastId += 1;
-        worker.postMessage({ type: 'show', id: lastId, adapter, map, name: log.name, bytes: log.bytes.slice().buffer,
-          station: stationFileBytes(loadStation(localStorage)) });
+        const id = lastId;
         showLogMessage(`Reading ${log.name}…`);
+        // Read anew each time and handed over whole: the page keeps no copy of a large log.
+        log.file.arrayBuffer().then((bytes) => {
+          if (id !== lastId) return;
+          worker.postMessage({ type: 'show', id, adapter, map, name: log.name, bytes,
+            station: stationFileBytes(loadStation(localStorage)) }, [bytes]);
+        });
+      };
+      // The log is shown once its first rows are drawn.
+      const shownWhole = () => {
+        if (!shown || shown.done || (shown.count > 0 && !table.isComplete())) return;
+        shown.done = true;
+        const { name, note, error, head, count } = shown;
+        status.log = { name, note, error, count, table: head };
+        status.state = 'waiting';
       };
       const handlers = {
         frame: ({ width, height, rgba }) => host.present(rgba, width, height),
         progress: ({ id, records }) => {
-          if (id === lastId && log) showLogMessage(`Reading ${log.name}: ${records.toLocaleString('en')} records…`);
+          if (id === lastId && log) showLogMessage(`Reading ${log.name}: ${thousands(records)} records…`);
         },
-        answer: ({ id, name, note, error, table: head, count }) => {
+        answer: ({ id, name, note, error, table: head, count, onMap }) => {
           if (id !== lastId) return;
-          shown = { name, note, error, head };
-          table.start(count);
+          shown = { name, note, error, head, count, done: false };
           frame.hidden = count === 0;
-          if (error) showLogMessage(error, true);
-          else showLogMessage(`${name}: ${count.toLocaleString('en')} contacts, reading the table…`);
-        },
-        rows: ({ id, rows, done }) => {
-          if (id !== lastId) return;
-          table.addRows(rows);
-          if (!done) return;
-          const { name, note, error, head } = shown;
-          if (!error) {
-            const onMap = table.rows.reduce((sum, row) => sum + (row.on_map ? 1 : 0), 0);
-            showLogMessage(`${name}: ${onMap.toLocaleString('en')} of ${table.rows.length.toLocaleString('en')} contacts on the map.` +
+          table.start(count);
+          if (error) {
+            showLogMessage(error, true);
+          } else {
+            showLogMessage(`${name}: ${thousands(onMap)} of ${thousands(count)} contacts on the map.` +
               (note ? ` ${note}.` : ''));
           }
-          status.log = { name, note, error, table: head ? { ...head, contacts: table.rows } : null };
-          status.state = 'waiting';
+          shownWhole();
         },
-        order: ({ id, key, descending, order }) => {
-          if (id === lastId) table.setOrder(key, descending, order);
+        rows: ({ id, start, rows }) => {
+          if (id !== lastId) return;
+          table.takeRows(start, rows);
+          shownWhole();
+        },
+        sorted: ({ id, key, descending }) => {
+          if (id === lastId) table.sorted(key, descending);
+        },
+        contacts: ({ id, contacts }) => {
+          contactsAsked.get(id)?.(contacts);
+          contactsAsked.delete(id);
         },
       };
       worker.onerror = (event) => showLogMessage(`The log program stopped: ${event.message}`, true);
@@ -121,7 +143,7 @@ const MODES = {
           return;
         }
         performance.mark('korvalinde-log-chosen');
-        log = { name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) };
+        log = { name: file.name, file };
         show();
       };
       this.stationChanged = show;
@@ -135,6 +157,11 @@ const MODES = {
 
 const modeName = new URLSearchParams(location.search).get('mode') === 'log' ? 'log' : 'map';
 const mode = MODES[modeName];
+
+// 12345 as "12,345", without the locale machinery a first use of toLocaleString loads.
+function thousands(number) {
+  return String(number).replace(/\B(?=(\d{3})+$)/g, ',');
+}
 
 function showLogMessage(text, isError = false) {
   const message = document.getElementById('log-message');

@@ -81,7 +81,10 @@ async function openLogMode(page, query = '') {
 async function logShown(page, name) {
   await page.waitForFunction((expected) => window.korvalinde.log?.name === expected &&
     window.korvalinde.state === 'waiting', { timeout: 20000 }, name);
-  return page.evaluate(() => window.korvalinde.log);
+  return page.evaluate(async () => {
+    const { log } = window.korvalinde;
+    return { ...log, table: log.table && { ...log.table, contacts: await window.korvalinde.logContacts() } };
+  });
 }
 
 async function chooseLog(page, file) {
