@@ -155,12 +155,12 @@ void Graphics::RequireOpen() const {
 std::uint8_t Graphics::Reduce(int color) const { return static_cast<std::uint8_t>(color & maxColor_); }
 
 PixelRect Graphics::ClipRect() const {
-  return clip_ ? viewport_ : PixelRect{0, 0, width_ - 1, height_ - 1};
+  return clip_ ? viewport_ : PixelRect{0, 0, widthPx_ - 1, heightPx_ - 1};
 }
 
 Surface Graphics::Framebuffer() {
-  if (video_.InTextMode() || video_.widthPx() != width_ || video_.heightPx() != height_) return {};
-  return {video_.pixels().data(), width_, height_, width_};
+  if (video_.InTextMode() || video_.widthPx() != widthPx_ || video_.heightPx() != heightPx_) return {};
+  return {video_.pixels().data(), widthPx_, heightPx_, widthPx_};
 }
 
 // ---- Opening and closing -------------------------------------------------------
@@ -221,15 +221,15 @@ void Graphics::ApplyMode(int mode) {
   const ModeEntry& entry = *FindMode(driver_, mode);
   video_.SetGraphicsMode(entry.biosMode, entry.widthPx, entry.heightPx, PaletteFor(entry.palette));
   mode_ = mode;
-  width_ = entry.widthPx;
-  height_ = entry.heightPx;
+  widthPx_ = entry.widthPx;
+  heightPx_ = entry.heightPx;
   maxColor_ = entry.colors - 1;
   ResetDefaults();
-  events_.OnGraphMode(driver_, mode, width_, height_);
+  events_.OnGraphMode(driver_, mode, widthPx_, heightPx_);
 }
 
 void Graphics::ResetDefaults() {
-  viewport_ = {0, 0, width_ - 1, height_ - 1};
+  viewport_ = {0, 0, widthPx_ - 1, heightPx_ - 1};
   clip_ = true;
   bkColor_ = 0;
   color_ = maxColor_;
@@ -255,8 +255,8 @@ int Graphics::GraphResult() {
   return result;
 }
 
-int Graphics::GetMaxX() const { return open_ ? width_ - 1 : 0; }
-int Graphics::GetMaxY() const { return open_ ? height_ - 1 : 0; }
+int Graphics::GetMaxX() const { return open_ ? widthPx_ - 1 : 0; }
+int Graphics::GetMaxY() const { return open_ ? heightPx_ - 1 : 0; }
 
 int Graphics::GetMaxColor() const {
   RequireOpen();
@@ -272,7 +272,7 @@ int Graphics::GetGraphMode() const {
 
 void Graphics::SetViewPort(int x1, int y1, int x2, int y2, bool clip) {
   RequireOpen();
-  if (x1 < 0 || y1 < 0 || x1 > x2 || y1 > y2 || x2 >= width_ || y2 >= height_) {
+  if (x1 < 0 || y1 < 0 || x1 > x2 || y1 > y2 || x2 >= widthPx_ || y2 >= heightPx_) {
     result_ = grError;
     return;
   }

@@ -152,7 +152,7 @@ class Graphics {
   int mode_ = 0;
   int textModeAtInit_ = 3;
   int textRowsAtInit_ = 25;
-  int width_ = 0, height_ = 0, maxColor_ = 0;
+  int widthPx_ = 0, heightPx_ = 0, maxColor_ = 0;
   PixelRect viewport_;
   bool clip_ = true;
   int color_ = 0;
