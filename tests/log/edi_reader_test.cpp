@@ -13,9 +13,12 @@
 #include "log/log_reader.h"
 #include "log/log_record.h"
 #include "log/log_table.h"
+#include "log/chunked_reading.h"
 
 namespace korvalinde {
 namespace {
+
+using testing::ReadInChunks;
 
 // What the table shows of a QSO line.
 struct Row {
@@ -35,15 +38,6 @@ std::vector<Row> RowsOf(const std::vector<LogRecord>& records) {
     rows.push_back({c.call, c.qsoDate, c.timeOn, c.band, c.mode, c.locator, c.note});
   }
   return rows;
-}
-
-std::vector<LogRecord> ReadInChunks(std::string_view text, std::size_t size, std::string& reason) {
-  std::vector<LogRecord> records;
-  LogReader reader([&](LogRecord record) { records.push_back(std::move(record)); });
-  for (std::size_t at = 0; at < text.size(); at += size) reader.Feed(text.substr(at, size));
-  reader.Finish();
-  reason = reader.NotAdifReason();
-  return records;
 }
 
 struct Snippet {

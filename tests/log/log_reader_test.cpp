@@ -10,9 +10,12 @@
 #include "log/log_reader.h"
 #include "log/adx_reader.h"
 #include "log/log_record.h"
+#include "log/chunked_reading.h"
 
 namespace korvalinde {
 namespace {
+
+using testing::ReadInChunks;
 
 // What the table shows of a record: call, the locator used, the note.
 struct Row {
@@ -33,15 +36,6 @@ std::vector<Row> RowsOf(const std::vector<LogRecord>& records) {
     rows.push_back({contact.call, contact.locator, contact.note});
   }
   return rows;
-}
-
-std::vector<LogRecord> ReadInChunks(std::string_view text, std::size_t size, std::string& reason) {
-  std::vector<LogRecord> records;
-  LogReader reader([&](LogRecord record) { records.push_back(std::move(record)); });
-  for (std::size_t at = 0; at < text.size(); at += size) reader.Feed(text.substr(at, size));
-  reader.Finish();
-  reason = reader.NotAdifReason();
-  return records;
 }
 
 std::vector<LogRecord> ReadByteByByte(std::string_view text, std::string& reason) {
