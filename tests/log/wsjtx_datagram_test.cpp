@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 
 #include "log/decode_text.h"
@@ -173,6 +176,27 @@ TEST(WsjtxDatagram, TenThousandRandomDatagrams) {
   EXPECT_GT(taken, 100u) << SkippedText(live.counts());
   // A few thousand altered datagrams cannot make more than a few hundred squares.
   EXPECT_LT(live.heardSquares().size(), 1000u);
+}
+
+// What WSJT-X 2.6.1 itself sent at its start under Xvfb (kept as fuzzing seeds).
+TEST(WsjtxDatagram, TheRealProgramsHeartbeatAndStatus) {
+  const std::filesystem::path corpus = std::filesystem::path(KORVALINDE_SOURCE_DIR) / "fuzz" / "corpus" / "wsjtx";
+  for (const auto& [name, type] : {std::pair<std::string, std::uint32_t>{"wsjtx_2.6.1_heartbeat", 0},
+                                   {"wsjtx_2.6.1_status", 1}}) {
+    std::ifstream file(corpus / name, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty()) << name;
+    const WsjtxDatagram datagram = DecodeWsjtxDatagram(bytes);
+    EXPECT_FALSE(datagram.fault) << name;
+    EXPECT_EQ(datagram.schema, 2u);
+    EXPECT_EQ(datagram.type, type);
+    LiveLog live;
+    EXPECT_FALSE(live.TakeDatagram(bytes).Any());
+    EXPECT_EQ(live.counts().Total(), 0u);
+    // Cut inside the length of its id it is a truncated datagram.
+    live.TakeDatagram(std::span(bytes).first(15));
+    EXPECT_EQ(live.counts()[LiveSkip::kTruncated], 1u) << name;
+  }
 }
 
 TEST(WsjtxDatagram, JulianDaysToDates) {
