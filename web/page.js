@@ -4,7 +4,9 @@
 
 import { BrowserHost } from './host.js';
 import { screenChange } from './screen-text.js';
-import { fieldsFromFile, loadStation, saveStation, stationFileBytes, stationText } from './station.js';
+import {
+  checkStationBytes, checkStationFields, fieldsFromFile, loadStation, locatorPositionFields, saveStation, stationFileBytes,
+} from './station.js';
 
 const STATION_FILE_NAME = 'STATION.DAT';
 // The emulated PC's disk: a folder of the module's in-memory file system.
@@ -322,21 +324,44 @@ function setUpStationForm() {
     fillForm(form, station.fields);
   } else if (station.kind === 'file') {
     fillForm(form, fieldsFromFile(station.bytes));
-    showStationMessage(`Using the file ${station.name} as it is.`);
+    const check = checkStationBytes(station.bytes);
+    showStationMessage(`Using the file ${station.name} as it is.` + (check.status === 0 ? ''
+      : ` The program reads something else than it seems to mean: ${check.warnings.join('; ')}.`), check.status !== 0);
   } else {
     showStationMessage(`No ${STATION_FILE_NAME} on the disk: the program reports it.`);
   }
 
+  // A warning stops the first Save; the same fields saved again start all the same.
+  let warnedFor = null;
   form.addEventListener('submit', (event) => {
     event.preventDefault();
     const fields = formFields(form);
+    let check;
     try {
-      stationText(fields);
+      check = checkStationFields(fields);
     } catch (error) {
       showStationMessage(error.message, true);
       return;
     }
+    const asked = JSON.stringify(fields);
+    if (check.status !== 0 && warnedFor !== asked) {
+      warnedFor = asked;
+      showStationMessage(`The program would read something else than you mean: ${check.warnings.join('; ')}. ` +
+        'Save again to start all the same.', true);
+      return;
+    }
     useStation({ kind: 'form', fields });
+  });
+  document.getElementById('station-from-locator').addEventListener('click', () => {
+    const position = locatorPositionFields(form.elements.locator.value);
+    if (!position) {
+      showStationMessage('The locator is no six-character locator such as JO52AH.', true);
+      return;
+    }
+    form.elements.latitude.value = position.latitude;
+    form.elements.longitude.value = position.longitude;
+    form.elements['east-west'].value = position.eastWest;
+    showStationMessage(`The centre of ${form.elements.locator.value.trim().toUpperCase()}'s subsquare.`);
   });
   setUpFileButton('station-choose', 'station-file', useStationFile);
   document.getElementById('station-forget').addEventListener('click', () => useStation({ kind: 'none' }));

@@ -130,3 +130,195 @@ function bytesToBase64(bytes) {
 function base64ToBytes(text) {
   return Uint8Array.from(atob(text), (ch) => ch.charCodeAt(0));
 }
+
+// --- a locator's position, and what the program will read from a file ---
+// The same rules as korvalinde-station: the program's own number rule, line ends and
+// field widths, and the warnings its --check gives, in its words.
+
+const FIELD_WIDTHS = [6, 10, 6, 6, 6, 6];
+const LINE_NAMES = ['the call sign, not used', 'the place, not used', 'the locator', 'the latitude',
+  'the longitude', 'not used'];
+
+// The number rule of a field: blanks before it, then one decimal number alone, else 0.
+function fieldNumber(field) {
+  const text = field.replace(/^ +/, '');
+  if (!/^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/.test(text)) return 0;
+  const value = Number(text);
+  return Number.isFinite(value) ? value : 0;
+}
+
+// The file's West-positive longitude as the program holds it: degrees East, West as 360 - W.
+const eastOf = (fileValue) => (fileValue < 0 ? -fileValue : 360 - fileValue);
+// The program's texts of a position: toFixed rounds the exact binary value, halves
+// away from zero, as the program does.
+const shownLatitude = (latitude) => latitude.toFixed(2);
+const shownLongitude = (longitude) => (360 - longitude).toFixed(2);
+
+function decimalText(value, decimals) {
+  let text = value.toFixed(decimals);
+  if (text.includes('.')) text = text.replace(/0+$/, '').replace(/\.$/, '');
+  return text === '-0' ? '0' : text;
+}
+
+// Of the texts that fit the field, the nearest that `showsAsWanted`; the nearest outright else.
+function fittingText(value, showsAsWanted) {
+  for (let decimals = 6; decimals >= 0; decimals--) {
+    const rounded = decimalText(value, decimals);
+    if (rounded.length > NUMBER_FIELD_WIDTH) continue;
+    const step = 10 ** -decimals;
+    const texts = [rounded, decimalText(Number(rounded) - step, decimals), decimalText(Number(rounded) + step, decimals)]
+      .filter((text) => text.length <= NUMBER_FIELD_WIDTH)
+      .sort((a, b) => Math.abs(Number(a) - value) - Math.abs(Number(b) - value));
+    return texts.find(showsAsWanted) ?? texts[0];
+  }
+  return decimalText(value, 0);
+}
+
+// The centre of a six-character locator's subsquare as the form's latitude, longitude
+// and side, in texts that the file holds and that the program shows as it shows the
+// locator typed as a contact; null for a text that is no such locator.
+export function locatorPositionFields(typed) {
+  const locator = String(typed).trim().toUpperCase();
+  if (!/^[A-R]{2}[0-9]{2}[A-X]{2}$/.test(locator)) return null;
+  const code = (i) => locator.charCodeAt(i);
+  const fieldEast = code(0) >= 74 ? 20 * (code(0) - 74) : 20 * (code(0) - 65) + 180;
+  const longitude = fieldEast + 2 * (code(2) - 48) + (code(4) - 64.5) / 12;
+  const latitude = 10 * (code(1) - 74) + (code(3) - 48) + (code(5) - 64.5) / 24;
+  const west = longitude > 180 ? 360 - longitude : -longitude;
+  const latitudeText = fittingText(latitude, (text) => shownLatitude(fieldNumber(text)) === shownLatitude(latitude));
+  const longitudeText = fittingText(west,
+    (text) => shownLongitude(eastOf(fieldNumber(text))) === shownLongitude(longitude));
+  return {
+    latitude: latitudeText,
+    longitude: longitudeText.replace(/^-/, ''),
+    eastWest: longitudeText.startsWith('-') ? 'E' : 'W',
+  };
+}
+
+// The file's lines as the program reads them (CR or CR LF ends one, a LF alone does
+// not, Ctrl-Z ends the text), at most six, and the line ends counted.
+function programLines(bytes) {
+  const text = Array.from(bytes, (byte) => String.fromCharCode(byte)).join('');
+  const layout = { lines: [], crLf: 0, lonelyCr: 0, lonelyLf: 0, ctrlZ: false, controlBytes: 0 };
+  let start = 0;
+  let i = 0;
+  for (; i < text.length && layout.lines.length < 6; i++) {
+    const c = text[i];
+    if (c === '\x1a') {
+      layout.ctrlZ = true;
+      break;
+    }
+    if (c === '\r') {
+      layout.lines.push(text.slice(start, i));
+      if (text[i + 1] === '\n') {
+        layout.crLf++;
+        i++;
+      } else {
+        layout.lonelyCr++;
+      }
+      start = i + 1;
+    } else if (c === '\n') {
+      layout.lonelyLf++;
+    } else if ((c < ' ' && c !== '\t') || c === '\x7f') {
+      layout.controlBytes++;
+    }
+  }
+  if (layout.lines.length < 6 && start < i) layout.lines.push(text.slice(start, i));
+  return layout;
+}
+
+// The subsquare column and row of a position (longitude East, any turn), or null.
+function gridCell(east, north) {
+  if (!Number.isFinite(east) || !Number.isFinite(north) || north < -90 || north > 90) return null;
+  let signed = east % 360;
+  if (signed > 180) signed -= 360;
+  if (signed <= -180) signed += 360;
+  const clamp = (v) => Math.min(Math.max(Math.floor(v), 0), 4319);
+  return { column: clamp((signed + 180) * 12), row: clamp((north + 90) * 24) };
+}
+
+function locatorArea(text) {
+  const locator = text.trim().toUpperCase();
+  if (!/^[A-R]{2}([0-9]{2}([A-X]{2})?)?$/.test(locator)) return null;
+  const code = (i) => locator.charCodeAt(i);
+  const area = { column: (code(0) - 65) * 240, row: (code(1) - 65) * 240, size: 240, locator };
+  if (locator.length >= 4) {
+    Object.assign(area, { column: area.column + (code(2) - 48) * 24, row: area.row + (code(3) - 48) * 24, size: 24 });
+  }
+  if (locator.length === 6) {
+    Object.assign(area, { column: area.column + code(4) - 65, row: area.row + code(5) - 65, size: 1 });
+  }
+  return area;
+}
+
+function subsquaresApart(area, cell) {
+  const gap = (value, first) => (value < first ? first - value : Math.max(0, value - (first + area.size - 1)));
+  const columns = Math.min(gap(cell.column, area.column),
+    gap(cell.column + (cell.column < area.column ? 4320 : -4320), area.column));
+  return Math.max(columns, gap(cell.row, area.row));
+}
+
+const near = (area, east, north) => {
+  const cell = gridCell(east, north);
+  return cell !== null && subsquaresApart(area, cell) <= 1;
+};
+
+// What the program will read from STATION.DAT bytes, as `korvalinde-station --check`
+// tells it: { status: 0 or 1, warnings: [the summary of each, in its words] }.
+export function checkStationBytes(bytes) {
+  const layout = programLines(bytes);
+  const field = (line) => (layout.lines[line - 1] ?? '').slice(0, FIELD_WIDTHS[line - 1]);
+  const has = (line) => layout.lines.length >= line;
+  const lineEndProblem = layout.lonelyLf > 0;
+  const warnings = [];
+  if (lineEndProblem) {
+    warnings.push(layout.crLf + layout.lonelyCr === 0 ? 'the lines end with LF alone, as Linux editors write them'
+      : 'some lines end with LF alone, others with CR LF');
+  } else if (!has(5)) {
+    const ending = layout.ctrlZ ? ' (a Ctrl-Z ends the text there)' : '';
+    const count = layout.lines.length;
+    warnings.push(count === 0 ? `the file is empty${ending}`
+      : `the file has only ${count} line${count === 1 ? '' : 's'}${ending}`);
+  }
+  for (const line of [3, 4, 5]) {
+    const raw = layout.lines[line - 1];
+    const width = FIELD_WIDTHS[line - 1];
+    if (raw !== undefined && !raw.includes('\n') && raw.length > width && raw.slice(width).trim() !== '') {
+      warnings.push(`line ${line} (${LINE_NAMES[line - 1]}) is longer than its ${width} characters`);
+    }
+  }
+  for (const [line, what] of [[4, 'latitude'], [5, 'longitude']]) {
+    if (!has(line) || lineEndProblem) continue;
+    const text = field(line);
+    if (text.trim() === '') {
+      warnings.push(`line ${line} (the ${what}) is empty`);
+    } else if (fieldNumber(text) === 0 && !/^ *[+\-.0eE]*0[+\-.0eE]*$/.test(text)) {
+      warnings.push(`the ${what} "${text}" on line ${line} reads as 0`);
+    }
+  }
+  const latitude = fieldNumber(field(4));
+  const west = fieldNumber(field(5));
+  if (Math.abs(latitude) > 90) warnings.push(`the latitude ${Number(latitude.toPrecision(6))} lies beyond a pole`);
+  if (Math.abs(west) > 180) warnings.push(`the longitude ${Number(west.toPrecision(6))} lies beyond 180 degrees`);
+  const area = locatorArea(field(3));
+  if (!lineEndProblem && has(3) && area && !near(area, eastOf(west), latitude)) {
+    const causes = [
+      [west, latitude, west > 0 ? 'East written positive' : 'West written negative'],
+      [-latitude, west, 'latitude and longitude swapped'],
+      [latitude, west, 'latitude and longitude swapped, and East written positive'],
+    ];
+    const cause = causes.find(([east, north]) => near(area, east, north));
+    warnings.push(`the locator ${area.locator} on line 3 and the numbers disagree` +
+      (cause ? ` (likely cause: ${cause[2]})` : ''));
+  }
+  if (layout.controlBytes > 0) {
+    const plural = layout.controlBytes === 1 ? '' : 's';
+    warnings.push(`the file holds ${layout.controlBytes} control character${plural} in its first six lines`);
+  }
+  return { status: warnings.length === 0 ? 0 : 1, warnings };
+}
+
+// The check of the file the form writes.
+export function checkStationFields(fields) {
+  return checkStationBytes(asciiBytes(stationText(fields)));
+}

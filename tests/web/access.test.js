@@ -137,8 +137,8 @@ describe('by keyboard alone', () => {
     throw new Error(`Tab never came back to ${start}: ${names.join(', ')}`);
   }
 
-  const STATION_CONTROLS = ['call', 'place', 'locator', 'latitude', 'longitude', 'east-west', 'Save and start',
-    'station-choose', 'station-forget'];
+  const STATION_CONTROLS = ['call', 'place', 'locator', 'station-from-locator', 'latitude', 'longitude', 'east-west',
+    'Save and start', 'station-choose', 'station-forget'];
   const MAP_CONTROLS = ['key-input', 'J', 'N', 'Cursor left', 'Cursor right', 'Backspace', 'Enter', 'Ctrl-Break',
     'mode', 'adapter', 'apply', 'fullscreen', ...STATION_CONTROLS];
 

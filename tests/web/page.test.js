@@ -169,8 +169,8 @@ describe('the station', () => {
     const cases = [
       { fields: { call: 'DK5XY', place: 'MUENCHEN', locator: 'JN58td', latitude: '48.1', longitude: '11.6',
         'east-west': 'E' }, file: 'DK5XY\r\nMUENCHEN\r\nJN58td\r\n48.1\r\n-11.6\r\n0\r\n' },
-      { fields: { call: 'EI2AB', place: 'GALWAY', locator: 'IO53ig', latitude: '53.27', longitude: '9.05',
-        'east-west': 'W' }, file: 'EI2AB\r\nGALWAY\r\nIO53ig\r\n53.27\r\n9.05\r\n0\r\n' },
+      { fields: { call: 'EI2AB', place: 'GALWAY', locator: 'IO53lg', latitude: '53.27', longitude: '9.05',
+        'east-west': 'W' }, file: 'EI2AB\r\nGALWAY\r\nIO53lg\r\n53.27\r\n9.05\r\n0\r\n' },
     ];
     for (const { fields, file } of cases) {
       await fillStation(page, fields);
@@ -195,6 +195,70 @@ describe('the station', () => {
       await page.click(`[name="${name}"]`, { clickCount: 3 });
       await page.type(`[name="${name}"]`, name === 'longitude' ? '10' : '52.3');
     }
+  });
+
+  test('the locator fills in its coordinates, which the program shows as the locator typed as a contact', async () => {
+    const page = await newPage(browser);
+    await openProgram(page, site.origin);
+    // 10.625 E, where the shown decimals tie: only -10.62 gives the program's 349.38 W back.
+    for (const [locator, latitude, longitude, side] of [['jn52hh', '42.313', '10.62', 'E'], ['IO91WM', '51.521', '0.125', 'W']]) {
+      await page.click('[name=locator]', { clickCount: 3 });
+      await page.type('[name=locator]', locator);
+      await page.click('#station-from-locator');
+      const filled = await page.$eval('#station-form', (form) =>
+        [form.elements.latitude.value, form.elements.longitude.value, form.elements['east-west'].value]);
+      assert.deepEqual(filled, [latitude, longitude, side], locator);
+    }
+    await Promise.all([page.waitForNavigation(), page.click('#station-form [type=submit]')]);
+    await settled(page);
+    await typeKeys(page, ' IO91WM<Enter>');
+    await settled(page);
+    const written = 'DL0ABC\r\nHANNOVER\r\nIO91WM\r\n51.521\r\n0.125\r\n0\r\n';
+    const home = replay({ keys: ' IO91WM<Enter>', station: Buffer.from(written, 'latin1') });
+    assert.equal(differingPixels(await canvasPixels(page), home.screen), 0);
+    // The home's coordinate texts and the contact's, in the order drawn.
+    const texts = home.log.filter((event) => event.ev === 'text' && / [WN]$/.test(event.s) && event.color !== 0)
+      .map((event) => event.s);
+    assert.equal(texts.length, 4, texts.join(', '));
+    assert.deepEqual(texts.slice(0, 2), texts.slice(2, 4));
+
+    await page.click('[name=locator]', { clickCount: 3 });
+    await page.type('[name=locator]', 'JO5');
+    await page.click('#station-from-locator');
+    assert.match(await page.$eval('#station-message', (element) => element.textContent), /no six-character locator/);
+  });
+
+  test('the form warns before the program starts when locator and coordinates disagree', async () => {
+    const page = await newPage(browser);
+    await openProgram(page, site.origin);
+    for (const [name, value] of [['locator', 'JN58SD'], ['latitude', '48.14'], ['longitude', '11.58']]) {
+      await page.click(`[name="${name}"]`, { clickCount: 3 });
+      await page.type(`[name="${name}"]`, value);
+    }
+    await page.select('[name="east-west"]', 'W');
+    await page.click('#station-form [type=submit]');
+    const message = await page.$eval('#station-message', (element) => element.textContent);
+    assert.match(message, /the locator JN58SD on line 3 and the numbers disagree \(likely cause: East written positive\)/);
+    assert.match(message, /Save again to start all the same/);
+    const storedLocator = () =>
+      page.evaluate(() => JSON.parse(localStorage.getItem('korvalinde.station'))?.fields?.locator ?? null);
+    assert.notEqual(await storedLocator(), 'JN58SD', 'the station was taken before the warning was answered');
+    await Promise.all([page.waitForNavigation(), page.click('#station-form [type=submit]')]);
+    await settled(page);
+    assert.equal(await storedLocator(), 'JN58SD');
+  });
+
+  test('a dropped file with LF line ends gets the check of korvalinde-station', async () => {
+    const page = await newPage(browser);
+    await openProgram(page, site.origin);
+    await Promise.all([page.waitForNavigation(), page.evaluate(() => {
+      const data = new DataTransfer();
+      data.items.add(new File(['DL0ABC\nHANNOVER\nJO52AH\n52.3\n-10\n0\n'], 'STATION.DAT'));
+      document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+    })]);
+    await settled(page);
+    assert.match(await page.$eval('#station-message', (element) => element.textContent),
+      /Using the file STATION.DAT as it is. The program reads something else than it seems to mean: the lines end with LF alone/);
   });
 
   test('a STATION.DAT file, chosen or dropped onto the page, is used as it is', async () => {
