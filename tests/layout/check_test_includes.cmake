@@ -1,4 +1,9 @@
 # Fails when a test file includes a header of another test folder.
+# A script for cmake -P; the tests' CMakeLists.txt includes every .cmake file here.
+if(NOT CMAKE_SCRIPT_MODE_FILE)
+  return()
+endif()
+
 file(GLOB_RECURSE sources ${SOURCE_DIR}/tests/*.h ${SOURCE_DIR}/tests/*.cpp)
 set(offenders "")
 foreach(file ${sources})
