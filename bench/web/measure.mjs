@@ -1,6 +1,8 @@
 // Measures the web page in headless Chromium on this machine: the time from
-// navigation to the first screen and to the first map, the gzipped size of the
-// program, and the CPU the page uses while it waits for a key.
+// navigation to the first screen and to the first map, the gzipped size of what the
+// map mode downloads (its service worker and manifest too), the CPU the page uses
+// while it waits for a key, and in the log mode the time from a large log chosen to
+// its first rows on screen, a sort, and the longest wait for a click meanwhile.
 //
 //   node bench/web/measure.mjs [runs]      (after scripts/test-web.sh or `npm ci` in tests/web)
 
@@ -9,6 +11,9 @@ import path from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import zlib from 'node:zlib';
 
+import os from 'node:os';
+
+import { clicksWhile, largeLog, referencesAdx } from '../../tests/web/large-logs.js';
 import { closeBrowser, launchBrowser, newPage, openProgram, settled, siteDir, serveSite, typeKeys } from '../../tests/web/support.js';
 
 const runs = Number(process.argv[2] || 10);
@@ -95,12 +100,64 @@ async function idleCpu(browser, origin, keys) {
   return { state, renderer: percent(renderer), allProcesses: percent(total) };
 }
 
+// Every file the map mode's first visit fetches, its service worker's too, gzipped.
+async function mapModeDownload(browser, origin) {
+  const page = await newPage(browser);
+  const files = new Set();
+  page.on('request', (request) => files.add(new URL(request.url()).pathname.replace(/^\/$/, '/index.html')));
+  await openProgram(page, origin);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 20000 });
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  await page.browserContext().close();
+  // What the service worker fetched for its cache counts as downloaded too.
+  const cached = ['index.html', 'sw.js', 'manifest.webmanifest', 'icon.png'];
+  for (const file of cached) files.add(`/${file}`);
+  const sizes = [...files].map((file) => [file.slice(1), gzippedSize(file.slice(1))]).sort((a, b) => b[1] - a[1]);
+  return { sizes, total: sizes.reduce((sum, [, size]) => sum + size, 0) };
+}
+
+// A log of `file` chosen in the log mode: ms to its first rows drawn, to the rows
+// sorted by km, and the longest wait for a click while it was read.
+async function timeOneLog(browser, origin, file) {
+  const page = await newPage(browser);
+  await page.goto(`${origin}/?mode=log`);
+  await page.waitForFunction(() => window.korvalinde.state === 'waiting', { timeout: 60000 });
+  await page.evaluate(() => {
+    window.korvalinde.log = null;
+    document.getElementById('log-file').addEventListener('change', () => { window.chosenAt = performance.now(); });
+    new MutationObserver(() => {
+      if (window.firstRowsAt === undefined && window.chosenAt !== undefined &&
+          document.querySelector('#log-table tbody tr[aria-rowindex] td')) window.firstRowsAt = performance.now();
+    }).observe(document.getElementById('log-table'), { subtree: true, childList: true });
+  });
+  const done = (async () => {
+    await (await page.$('#log-file')).uploadFile(file);
+    await page.waitForFunction(() => window.korvalinde.log !== null, { timeout: 300000, polling: 50 });
+  })();
+  const { delays } = await clicksWhile(page, done);
+  const toRows = await page.evaluate(() => window.firstRowsAt - window.chosenAt);
+  const sortMs = await page.evaluate(async () => {
+    const start = performance.now();
+    document.querySelector('#log-table th[data-key=distance_km] button').click();
+    await new Promise((resolve) => {
+      const check = () => (document.querySelector('#log-table th[data-key=distance_km][aria-sort=ascending]') ? resolve() : setTimeout(check, 5));
+      check();
+    });
+    return performance.now() - start;
+  });
+  await page.browserContext().close();
+  return { toRows, sortMs, longestClick: Math.max(...delays) };
+}
+
 const site = await serveSite();
 const browser = await launchBrowser();
 try {
   const js = gzippedSize('korvalinde.js');
   const wasm = gzippedSize('korvalinde.wasm');
   console.log(`gzipped: korvalinde.wasm ${wasm} B + korvalinde.js ${js} B = ${((wasm + js) / 1024).toFixed(1)} KiB`);
+  const download = await mapModeDownload(browser, site.origin);
+  console.log(`the map mode's download, gzipped, with the service worker, manifest and icon: ` +
+    `${(download.total / 1024).toFixed(1)} KiB (${download.sizes.map(([file, size]) => `${file} ${size}`).join(', ')})`);
 
   const starts = [];
   for (let i = 0; i < runs; i++) starts.push(await timeOneStart(browser, site.origin));
@@ -115,6 +172,23 @@ try {
     const cpu = await idleCpu(browser, site.origin, keys);
     console.log(`CPU over ${IDLE_SECONDS} s waiting at ${what} (${cpu.state}): page's renderer ${cpu.renderer.toFixed(2)} % ` +
       `of one core, all Chromium processes ${cpu.allProcesses.toFixed(2)} %`);
+  }
+
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'korvalinde-bench-'));
+  try {
+    const logs = [['10,000 records', 'log-10000.adi', () => largeLog(10000)],
+      ['100,000 records', 'log-100000.adi', () => largeLog(100000)],
+      ['500,000 records', 'log-500000.adi', () => largeLog(500000)],
+      ['a 3 MB .adx of references', 'references.adx', referencesAdx]];
+    for (const [what, name, content] of logs) {
+      const file = path.join(scratch, name);
+      fs.writeFileSync(file, content());
+      const times = await timeOneLog(browser, site.origin, file);
+      console.log(`log mode, ${what}: chosen to first rows ${times.toRows.toFixed(0)} ms, sort by km ` +
+        `${times.sortMs.toFixed(0)} ms, longest wait for a click meanwhile ${times.longestClick.toFixed(0)} ms`);
+    }
+  } finally {
+    fs.rmSync(scratch, { recursive: true, force: true });
   }
 } finally {
   await closeBrowser(browser);

@@ -1,7 +1,6 @@
-// Large logs in the log mode: 10,000 and 100,000 rows shown, scrolled and sorted; a
-// 3 MB .adx of entity declarations with the page answering every click meanwhile.
-// (How long they take, and the clicks while 500,000 records are read, are measured
-// by bench/web/measure.mjs.)
+// Large logs in the log mode: 10,000 and 100,000 rows shown, scrolled and sorted;
+// 500,000 records and 3 MB .adx files with the page answering every click meanwhile.
+// (How long they take is measured by bench/web/measure.mjs.)
 
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -10,7 +9,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import { closeBrowser, launchBrowser, newPage, serveSite } from './support.js';
-import { clicksWhile, entityDeclarationsAdx, largeLog } from './large-logs.js';
+import { clicksWhile, entityDeclarationsAdx, largeLog, referencesAdx } from './large-logs.js';
 
 let browser;
 let site;
@@ -93,16 +92,25 @@ describe('10,000 and 100,000 rows', () => {
   }
 });
 
-test('a 3 MB .adx of entity declarations is refused at once, every click answered meanwhile', async () => {
-  const file = path.join(scratch, 'entities.adx');
-  fs.writeFileSync(file, entityDeclarationsAdx());
-  const page = await newPage(browser);
-  await openLogMode(page);
-  const { delays, sent } = await clicksWhile(page, chooseLog(page, file));
-  assert.equal(delays.length, sent, 'every click answered');
-  assert.ok(Math.max(...delays) < 100, `the longest wait for a click: ${Math.max(...delays).toFixed(0)} ms`);
-  const shown = await page.evaluate(() => window.korvalinde.log);
-  assert.equal(shown.error, 'entities.adx is not an ADIF log: it is XML but no ADX document: ' +
-    'a document type declaration is not read at line 2');
-  assert.deepEqual(page.errors, []);
+describe('the page answers every click within 100 ms while it reads', () => {
+  const cases = [
+    ['500,000 records', 'log-500000.adi', () => largeLog(500000), (shown) => assert.equal(shown.count, 500000)],
+    ['a 3 MB .adx of references', 'references.adx', referencesAdx, (shown) => assert.ok(shown.count > 10000)],
+    ['a 3 MB .adx of entity declarations, refused at once', 'entities.adx', entityDeclarationsAdx,
+      (shown) => assert.equal(shown.error, 'entities.adx is not an ADIF log: it is XML but no ADX document: ' +
+        'a document type declaration is not read at line 2')],
+  ];
+  for (const [what, name, content, check] of cases) {
+    test(what, async () => {
+      const file = path.join(scratch, name);
+      fs.writeFileSync(file, content());
+      const page = await newPage(browser);
+      await openLogMode(page);
+      const { delays, sent } = await clicksWhile(page, chooseLog(page, file));
+      assert.equal(delays.length, sent, 'every click answered');
+      assert.ok(Math.max(...delays) < 100, `the longest wait for a click: ${Math.max(...delays).toFixed(0)} ms`);
+      check(await page.evaluate(() => window.korvalinde.log));
+      assert.deepEqual(page.errors, []);
+    });
+  }
 });
