@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "log/azimuthal_log_map.h"
+#include "locator/locator_entry.h"
 #include "log/contact.h"
 #include "log/contact_list.h"
 #include "log_live.h"
@@ -74,6 +76,7 @@ struct Options {
   bool live() const { return !follow.empty() || !udp.empty(); }
   std::string stats;
   bool points = false;
+  std::string grid;
 };
 
 // The program's own map, or the whole world around the own station.
@@ -176,13 +179,32 @@ HomeStation ReadStation(const std::filesystem::path& path, OutputRule& rule) {
 }
 
 // --station, else the log's own MY_ fields, else STATION.DAT here.
-HomeStation OwnStation(const Options& options, const ReadLog& log, OutputRule& rule) {
-  if (!options.station.empty()) return ReadStation(options.station, rule);
-  if (!log.station.problem().empty()) {
-    throw Failure{kInputStatus, options.log + ": " + log.station.problem() + "; name the own station with --station"};
+// The centre of --grid's subsquare, by the grid rules of the log's own locators.
+HomeStation GridStation(const std::string& grid) {
+  const GridReading reading = ReadGridsquare(grid, "--grid");
+  if (!reading.problem.empty()) throw Failure{kToolUsageError, reading.problem};
+  return HomeStation{reading.locator, TargetFromText(reading.locator).position};
+}
+
+struct OwnStations {
+  HomeStation home;           // the panel's, and every record's that names none
+  bool fromRecords = false;  // each record's own MY_ station where it names one
+};
+
+// --grid or --station for every record. Else the log's own: the one its records
+// agree on, or (a portable or rover log) each record's own, the first on the panel,
+// and STATION.DAT here for the records that name none.
+OwnStations OwnStation(const Options& options, const ReadLog& log, OutputRule& rule) {
+  if (!options.grid.empty()) return {GridStation(options.grid)};
+  if (!options.station.empty()) return {ReadStation(options.station, rule)};
+  if (log.station.problem().empty() && log.station.station()) return {*log.station.station(), true};
+  const auto namesNone = [](const LogContact& c) { return !c.recordStation && c.recordStationProblem.empty(); };
+  const auto named = std::find_if(log.contacts.begin(), log.contacts.end(),
+                                  [](const LogContact& c) { return c.recordStation.has_value(); });
+  if (named != log.contacts.end() && std::none_of(log.contacts.begin(), log.contacts.end(), namesNone)) {
+    return {*named->recordStation, true};
   }
-  if (log.station.station()) return *log.station.station();
-  return ReadStation(std::string(kStationFileName), rule);
+  return {ReadStation(std::string(kStationFileName), rule), true};
 }
 
 // No output lands on the log, a station file or another output.
@@ -285,7 +307,7 @@ int RunLive(Options options, const LiveSetup& setup) {
   }
   rule.ReadsStationFilesIn("");
   options.log = options.follow;
-  const HomeStation home = OwnStation(options, start, rule);
+  const HomeStation home = OwnStation(options, start, rule).home;
   ClaimOutputs(options, rule);
   std::string error;
   if (!options.png.empty() && !rule.MayWrite(options.png, error)) throw Failure{kToolUsageError, error};
@@ -335,9 +357,10 @@ int Run(const Options& options) {
   OutputRule rule;
   rule.Reads("the log", options.log);
   rule.ReadsStationFilesIn("");
-  const HomeStation home = OwnStation(options, log, rule);
+  const OwnStations own = OwnStation(options, log, rule);
+  const HomeStation& home = own.home;
   ClaimOutputs(options, rule);
-  log.contacts.ComputePaths(home);
+  log.contacts.ComputePaths(home, own.fromRecords);
   // An EDI log is a contest log: scored as such without being asked.
   const TableOptions tableOptions{.points = options.points || log.format == LogFormat::kEdi};
   if (tableOptions.points) ScorePoints(log.contacts);
@@ -367,6 +390,7 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", "korvalinde-log " KORVALINDE_VERSION);
   app.add_option("LOG", options.log, "the log: ADIF (.adi or .adx) or EDI (.edi)");
   app.add_option("--station", options.station, "STATION.DAT to take the own station from");
+  app.add_option("--grid", options.grid, "the own station's locator, for every record")->excludes("--station");
   app.add_option("--adapter", options.adapter, "graphics adapter of the emulated PC")
       ->check(CLI::IsMember(MapAdapterNames()));
   app.add_option("--png", options.png, "write the map with every path as this PNG");

@@ -87,7 +87,34 @@ GridReading ReadGridsquare(std::string_view value, std::string_view fieldName) {
     return reading;
   }
   for (const char c : grid.substr(0, 6)) reading.locator.push_back(AsciiUpper(c));
+  reading.rule = grid.size() == 6 ? "given" : grid.size() == 4 ? "square" : "cut";
   if (reading.locator.size() == 4) reading.locator += kSquareCompletion;
+  return reading;
+}
+
+VuccReading ReadVuccGrids(std::string_view value) {
+  VuccReading reading;
+  std::vector<std::string_view> squares;
+  for (std::string_view rest = value;;) {
+    const std::size_t comma = rest.find(',');
+    squares.push_back(WithoutPadding(rest.substr(0, comma)));
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  const auto isSquare = [](std::string_view square) { return square.size() == 4 && LocatorCentre(square).has_value(); };
+  if ((squares.size() != 2 && squares.size() != 4) || !std::all_of(squares.begin(), squares.end(), isSquare)) {
+    reading.problem = "VUCC_GRIDS " + Quoted(WithoutPadding(value)) + " is no list of 2 or 4 squares";
+    return reading;
+  }
+  // The squares' south-west corners, in degrees East and North; their centre lies 1
+  // degree east and half a degree north of the corners' mean.
+  GeoPoint sum;
+  for (const std::string_view square : squares) {
+    sum.longitude += (AsciiUpper(square[0]) - 'A') * 20 - 180 + (square[2] - '0') * 2;
+    sum.latitude += (AsciiUpper(square[1]) - 'A') * 10 - 90 + (square[3] - '0');
+  }
+  const double n = static_cast<double>(squares.size());
+  reading.centre = GeoPoint{EastToGeoLongitude(sum.longitude / n + 1), sum.latitude / n + 0.5};
   return reading;
 }
 
@@ -134,35 +161,70 @@ LogContact ContactFromRecord(const LogRecord& record) {
   contact.timeOn = record.timeOn;
   contact.band = record.band;
   contact.mode = record.mode;
+  contact.submode = record.submode;
   contact.grid = record.gridsquare;
   contact.claimedPoints = record.claimedPoints;
   contact.duplicate = record.duplicate;
+  if (!record.myGridsquare.empty() || !record.myLat.empty() || !record.myLon.empty()) {
+    OwnPosition own = OwnPositionOf(record);
+    if (own.problem.empty()) {
+      contact.recordStation = std::move(own.station);
+    } else {
+      contact.recordStationProblem = std::move(own.problem);
+    }
+  }
   if (!record.problem.empty()) {
     contact.note = record.problem;
     return contact;
   }
-  const GridReading grid = ReadGridsquare(record.gridsquare, record.gridsquareName);
-  if (!grid.problem.empty()) {
-    contact.note = grid.problem;
-    return contact;
+  if (WithoutPadding(record.gridsquare).empty() && !WithoutPadding(record.vuccGrids).empty()) {
+    const VuccReading vucc = ReadVuccGrids(record.vuccGrids);
+    contact.grid = record.vuccGrids;
+    if (!vucc.centre) {
+      contact.note = vucc.problem;
+      return contact;
+    }
+    contact.locator = PositionToLocator(*vucc.centre);
+    contact.target = TargetFromText(contact.locator);
+    contact.target.position = *vucc.centre;
+    contact.gridRule = "vucc";
+  } else {
+    const GridReading grid = ReadGridsquare(record.gridsquare, record.gridsquareName);
+    if (!grid.problem.empty()) {
+      contact.note = grid.problem;
+      return contact;
+    }
+    contact.locator = grid.locator;
+    contact.target = TargetFromText(grid.locator);
+    contact.gridRule = grid.rule;
   }
-  contact.locator = grid.locator;
-  contact.target = TargetFromText(grid.locator);
   contact.hasPosition = true;
   contact.onMap = IsOnMap(contact.target.position);
   if (!contact.onMap) contact.note = "not on this map";
   return contact;
 }
 
-void ComputePaths(std::vector<LogContact>& contacts, const HomeStation& home) {
-  const PathFromHome from(home.position);
-  for (LogContact& contact : contacts) {
-    contact.from = home.position;
-    if (!contact.hasPosition) continue;
-    const PathPair pair = PathPairTo(from, contact.target.position);
-    contact.path = pair.shortPath;
-    contact.longPath = pair.longPath;
+void ComputeContactPaths(LogContact& contact, const HomeStation& home, const PathFromHome& fromHome,
+                         bool recordStations) {
+  const bool own = recordStations && contact.recordStation;
+  if (recordStations && !contact.recordStationProblem.empty() && contact.hasPosition) {
+    contact.hasPosition = false;
+    contact.onMap = false;
+    contact.note = contact.recordStationProblem;
   }
+  const HomeStation& station = own ? *contact.recordStation : home;
+  contact.from = station.position;
+  contact.fromLocator = station.locatorText;
+  if (!contact.hasPosition) return;
+  const PathPair pair =
+      own ? PathPairTo(PathFromHome(station.position), contact.target.position) : PathPairTo(fromHome, contact.target.position);
+  contact.path = pair.shortPath;
+  contact.longPath = pair.longPath;
+}
+
+void ComputePaths(std::vector<LogContact>& contacts, const HomeStation& home, bool recordStations) {
+  const PathFromHome fromHome(home.position);
+  for (LogContact& contact : contacts) ComputeContactPaths(contact, home, fromHome, recordStations);
 }
 
 void LogStation::Take(const LogRecord& record) {

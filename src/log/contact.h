@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/records.h"
+#include "geometry/path.h"
 #include "log/log_record.h"
 
 namespace korvalinde {
@@ -21,6 +22,7 @@ namespace korvalinde {
 struct GridReading {
   std::string locator;  // six characters, upper case; empty when unusable
   std::string problem;  // empty when usable
+  std::string_view rule;  // how the six came of the value: "given", "cut", "square"
 };
 GridReading ReadGridsquare(std::string_view value, std::string_view fieldName);
 
@@ -32,18 +34,30 @@ std::optional<double> ReadAdifLocation(std::string_view text, char positive, cha
 // The six-character locator of the subsquare a position lies in.
 std::string PositionToLocator(GeoPoint position);
 
+// ADIF's VUCC_GRIDS, the two or four squares ("JO40,JO50") a station on their
+// corner or edge stands in: the centre of the squares together, or why it gives none.
+struct VuccReading {
+  std::optional<GeoPoint> centre;
+  std::string problem;
+};
+VuccReading ReadVuccGrids(std::string_view value);
+
 // One line of the table.
 struct LogContact {
   std::uint64_t number = 0;
-  std::string call, qsoDate, timeOn, band, mode;
-  std::string grid;     // the GRIDSQUARE as given
+  std::string call, qsoDate, timeOn, band, mode, submode;
+  std::string grid;     // the GRIDSQUARE as given (VUCC_GRIDS when it gave none)
   std::string locator;  // the six characters used, when usable
+  std::string_view gridRule;  // "given", "cut", "square" or "vucc", when usable
   bool hasPosition = false;
   bool onMap = false;
   TargetStation target;
   PathResult path;
   PathResult longPath;  // the rest of the great circle, the other way round
   GeoPoint from;  // the own station the path starts at
+  std::string fromLocator;
+  std::optional<HomeStation> recordStation;  // the record's own MY_ station
+  std::string recordStationProblem;          // why its MY_ fields give none
   std::string claimedPoints;  // as the log claims them (EDI)
   bool duplicate = false;
   int points = 0;  // by the IARU Region 1 VHF rule, once scored
@@ -53,9 +67,13 @@ struct LogContact {
 // The contact of a record, without its path yet.
 LogContact ContactFromRecord(const LogRecord& record);
 
-// Fills in the short and the long path from `home` for every contact with a
-// position, on the map or not.
-void ComputePaths(std::vector<LogContact>& contacts, const HomeStation& home);
+// Fills in the short and the long path for every contact with a position, on the
+// map or not: from `home`, or with `recordStations` from the record's own station
+// where it names one (a record whose MY_ fields cannot be read then gets no path).
+void ComputePaths(std::vector<LogContact>& contacts, const HomeStation& home, bool recordStations = false);
+// The same for one contact, `fromHome` the path computation from `home`.
+void ComputeContactPaths(LogContact& contact, const HomeStation& home, const PathFromHome& fromHome,
+                         bool recordStations);
 
 // Gathers the own station from the records' MY_GRIDSQUARE, MY_LAT and MY_LON: the
 // same for every record that has them, or a problem.

@@ -1,5 +1,7 @@
 #include "log/contact_list.h"
 
+#include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "geometry/long_path.h"
@@ -10,7 +12,29 @@ namespace {
 
 constexpr std::size_t kChunkBytes = 1 << 20;
 
-enum Flags : std::uint8_t { kHasPosition = 1, kOnMap = 2, kDuplicate = 4 };
+enum Flags : std::uint8_t { kHasPosition = 1, kOnMap = 2, kDuplicate = 4, kRecordStation = 8, kOwnPosition = 16 };
+
+// How a contact's grid became its locator, as one byte.
+constexpr std::string_view kGridRules[] = {"", "given", "cut", "square", "vucc"};
+
+std::uint8_t GridRuleNumber(std::string_view rule) {
+  for (std::uint8_t i = 0; i < std::size(kGridRules); ++i) {
+    if (kGridRules[i] == rule) return i;
+  }
+  return 0;
+}
+
+// A position exactly as it was: its two doubles' bytes.
+void PutPosition(std::string& out, GeoPoint position) {
+  out.append(reinterpret_cast<const char*>(&position), sizeof position);
+}
+
+GeoPoint TakePosition(std::string_view bytes, std::size_t& at) {
+  GeoPoint position;
+  std::memcpy(&position, bytes.data() + at, sizeof position);
+  at += sizeof position;
+  return position;
+}
 
 // Seven bits a byte, the lowest first.
 void PutNumber(std::string& out, std::uint64_t value) {
@@ -46,14 +70,24 @@ void TakeText(std::string_view bytes, std::size_t& at, std::string& text) {
 void ContactList::Add(const LogContact& contact) {
   std::string record;
   PutNumber(record, contact.number);
+  // A VUCC centre is no subsquare's centre: its position is kept as it is.
+  const bool ownPosition = contact.hasPosition && contact.gridRule == "vucc";
   record += static_cast<char>((contact.hasPosition ? kHasPosition : 0) | (contact.onMap ? kOnMap : 0) |
-                              (contact.duplicate ? kDuplicate : 0));
+                              (contact.duplicate ? kDuplicate : 0) | (contact.recordStation ? kRecordStation : 0) |
+                              (ownPosition ? kOwnPosition : 0));
+  record += static_cast<char>(GridRuleNumber(contact.gridRule));
   for (const std::string* text : {&contact.call, &contact.qsoDate, &contact.timeOn, &contact.band, &contact.mode,
-                                  &contact.grid, &contact.claimedPoints}) {
+                                  &contact.submode, &contact.grid, &contact.claimedPoints,
+                                  &contact.recordStationProblem}) {
     PutText(record, *text);
+  }
+  if (contact.recordStation) {
+    PutText(record, contact.recordStation->locatorText);
+    PutPosition(record, contact.recordStation->position);
   }
   // The locator gives the position again, as it gave it first.
   if (contact.hasPosition) PutText(record, contact.locator);
+  if (ownPosition) PutPosition(record, contact.target.position);
   const auto [note, added] = noteNumbers_.try_emplace(contact.note, static_cast<std::uint32_t>(notes_.size()));
   if (added) notes_.push_back(contact.note);
   PutNumber(record, note->second);
@@ -65,9 +99,10 @@ void ContactList::Add(const LogContact& contact) {
   ++count_;
 }
 
-void ContactList::ComputePaths(const HomeStation& home) {
+void ContactList::ComputePaths(const HomeStation& home, bool recordStations) {
   home_.emplace(home.position);
-  homePosition_ = home.position;
+  homeStation_ = home;
+  recordStations_ = recordStations;
 }
 
 std::size_t ContactList::bytesHeld() const {
@@ -104,25 +139,34 @@ void ContactList::Iterator::Decode() {
   c.hasPosition = (flags & kHasPosition) != 0;
   c.onMap = (flags & kOnMap) != 0;
   c.duplicate = (flags & kDuplicate) != 0;
-  for (std::string* text : {&c.call, &c.qsoDate, &c.timeOn, &c.band, &c.mode, &c.grid, &c.claimedPoints}) {
+  c.gridRule = kGridRules[static_cast<std::uint8_t>(bytes[at++])];
+  for (std::string* text : {&c.call, &c.qsoDate, &c.timeOn, &c.band, &c.mode, &c.submode, &c.grid, &c.claimedPoints,
+                            &c.recordStationProblem}) {
     TakeText(bytes, at, *text);
+  }
+  c.recordStation.reset();
+  if ((flags & kRecordStation) != 0) {
+    HomeStation& station = c.recordStation.emplace();
+    TakeText(bytes, at, station.locatorText);
+    station.position = TakePosition(bytes, at);
   }
   c.locator.clear();
   c.target = {};
   c.path = {};
   c.longPath = {};
-  c.from = list_->home_ ? list_->homePosition_ : GeoPoint{};
   c.points = 0;
   if (c.hasPosition) {
     TakeText(bytes, at, c.locator);
     c.target = TargetFromText(c.locator);
-    if (list_->home_) {
-      const PathPair pair = PathPairTo(*list_->home_, c.target.position);
-      c.path = pair.shortPath;
-      c.longPath = pair.longPath;
-    }
+    if ((flags & kOwnPosition) != 0) c.target.position = TakePosition(bytes, at);
   }
   c.note = list_->notes_[TakeNumber(bytes, at)];
+  if (list_->home_) {
+    ComputeContactPaths(c, list_->homeStation_, *list_->home_, list_->recordStations_);
+  } else {
+    c.from = {};
+    c.fromLocator.clear();
+  }
   if (list_->amend_) list_->amend_(c);
   next_ = at;
 }

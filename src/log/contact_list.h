@@ -33,7 +33,9 @@ class ContactList {
   bool empty() const { return count_ == 0; }
   // From now on every contact with a position comes with its paths from `home`, the
   // figures ComputePaths gives.
-  void ComputePaths(const HomeStation& home);
+  // With `recordStations`, from the record's own station where it names one, as
+  // ComputePaths does.
+  void ComputePaths(const HomeStation& home, bool recordStations = false);
   // From now on every contact comes through `step` too, after its paths: what the
   // plain list's contacts would have been given one by one (their points).
   void AmendEach(std::function<void(LogContact&)> step) { amend_ = std::move(step); }
@@ -78,7 +80,8 @@ class ContactList {
   std::unordered_map<std::string, std::uint32_t> noteNumbers_;
   std::size_t count_ = 0;
   std::optional<PathFromHome> home_;
-  GeoPoint homePosition_;
+  HomeStation homeStation_;
+  bool recordStations_ = false;
   std::function<void(LogContact&)> amend_;
 };
 

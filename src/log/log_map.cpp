@@ -21,7 +21,8 @@ void DrawLogMapOf(Machine& machine, const HomeStation& home, const Contacts& con
   DrawInfoPanel(graphics, home, screen.profile);
   ResetToScreenViewport(graphics, screen.profile);
   for (const LogContact& contact : contacts) {
-    if (contact.onMap) DrawPathOnMap(graphics, home, contact.target, screen.profile);
+    // A portable log's paths each start at their own station.
+    if (contact.onMap) DrawPathOnMap(graphics, HomeStation{contact.fromLocator, contact.from}, contact.target, screen.profile);
   }
   BlankPanelArea(graphics, screen);
 }

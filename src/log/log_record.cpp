@@ -11,7 +11,7 @@ struct NamedField {
   LogField field;
 };
 
-constexpr std::array<NamedField, 9> kKeptFields = {{
+constexpr std::array<NamedField, 13> kKeptFields = {{
     {"CALL", LogField::kCall},
     {"QSO_DATE", LogField::kQsoDate},
     {"TIME_ON", LogField::kTimeOn},
@@ -21,6 +21,10 @@ constexpr std::array<NamedField, 9> kKeptFields = {{
     {"MY_GRIDSQUARE", LogField::kMyGridsquare},
     {"MY_LAT", LogField::kMyLat},
     {"MY_LON", LogField::kMyLon},
+    {"SUBMODE", LogField::kSubmode},
+    {"VUCC_GRIDS", LogField::kVuccGrids},
+    {"DISTANCE", LogField::kDistance},
+    {"ANT_AZ", LogField::kAntAz},
 }};
 
 }  // namespace
@@ -56,6 +60,10 @@ std::string& FieldValue(LogRecord& record, LogField field) {
     case LogField::kMyGridsquare: return record.myGridsquare;
     case LogField::kMyLat: return record.myLat;
     case LogField::kMyLon: return record.myLon;
+    case LogField::kSubmode: return record.submode;
+    case LogField::kVuccGrids: return record.vuccGrids;
+    case LogField::kDistance: return record.distance;
+    case LogField::kAntAz: return record.antAz;
     case LogField::kNone: break;
   }
   return record.problem;  // never reached: kNone is never collected

@@ -21,6 +21,10 @@ struct LogRecord {
   std::string myGridsquare;
   std::string myLat;
   std::string myLon;
+  std::string submode;
+  std::string vuccGrids;
+  std::string distance;  // DISTANCE (km) and ANT_AZ (degrees), as the log gives them
+  std::string antAz;
   // What the EDI form adds: the QSO points the log claims, and the duplicate mark.
   std::string claimedPoints;
   bool duplicate = false;
@@ -32,7 +36,10 @@ struct LogRecord {
 };
 
 // The fields of a record that are kept; every other field is skipped unread.
-enum class LogField { kNone, kCall, kQsoDate, kTimeOn, kBand, kMode, kGridsquare, kMyGridsquare, kMyLat, kMyLon };
+enum class LogField {
+  kNone, kCall, kQsoDate, kTimeOn, kBand, kMode, kGridsquare, kMyGridsquare, kMyLat, kMyLon,
+  kSubmode, kVuccGrids, kDistance, kAntAz
+};
 
 // A field's data is kept up to this many bytes; a longer value marks the record.
 inline constexpr std::size_t kMaxFieldBytes = 64;

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string_view>
@@ -13,9 +14,46 @@
 namespace korvalinde {
 namespace {
 
-constexpr std::array<std::string_view, 13> kCsvColumns = {
-    "call", "date", "time", "band", "mode", "locator", "longitude_w", "latitude_n", "distance_km",
-    "bearing_deg", "long_path_km", "long_path_bearing_deg", "note"};
+constexpr std::array<std::string_view, 22> kCsvColumns = {
+    "call",         "date",          "time",         "band",          "mode",
+    "submode",      "locator",       "grid_given",   "grid_used",     "grid_rule",
+    "longitude_w",  "latitude_n",    "latitude_deg", "longitude_deg", "distance_km",
+    "bearing_deg",  "long_path_km",  "long_path_bearing_deg",         "my_locator",
+    "points",       "claimed_points", "note"};
+
+bool AllDigits(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// ADIF's YYYYMMDD as 2026-01-03; anything else as given.
+std::string IsoDate(std::string_view date) {
+  if (date.size() != 8 || !AllDigits(date)) return std::string(date);
+  return std::string(date.substr(0, 4)) + "-" + std::string(date.substr(4, 2)) + "-" + std::string(date.substr(6));
+}
+
+// HHMM as 07:00 and HHMMSS as 07:00:15; anything else as given.
+std::string IsoTime(std::string_view time) {
+  if ((time.size() != 4 && time.size() != 6) || !AllDigits(time)) return std::string(time);
+  std::string iso = std::string(time.substr(0, 2)) + ":" + std::string(time.substr(2, 2));
+  if (time.size() == 6) iso += ":" + std::string(time.substr(4));
+  return iso;
+}
+
+// Signed decimal degrees, North and East positive, to a tenth of a metre or so.
+std::string SignedDegrees(double degrees) {
+  std::string text = NumberText(degrees, 1, 6);
+  text.erase(text.find_last_not_of('0') + 1);
+  if (text.back() == '.') text.pop_back();
+  return text == "-0" ? "0" : text;
+}
+
+std::string EastDegrees(double longitude) { return SignedDegrees(longitude > 180 ? longitude - 360 : longitude); }
+
+// What the mode column of the text shows: the submode when there is one (FT4, not
+// MFSK).
+std::string_view ShownMode(const LogContact& contact) {
+  return contact.submode.empty() ? std::string_view(contact.mode) : std::string_view(contact.submode);
+}
 
 std::string Trim(std::string text) {
   const std::size_t first = text.find_first_not_of(' ');
@@ -51,7 +89,7 @@ struct TextColumn {
   bool right;
 };
 
-constexpr std::size_t kTextColumnCount = 12;
+constexpr std::size_t kTextColumnCount = 13;
 
 constexpr std::array<TextColumn, kTextColumnCount> kTextColumns = {{
     {"CALL", 10, false},
@@ -66,11 +104,13 @@ constexpr std::array<TextColumn, kTextColumnCount> kTextColumns = {{
     {"DEG", 3, true},
     {"LP KM", 5, true},
     {"LP DEG", 6, true},
+    {"FROM", 6, false},  // only in a log whose records have stations of their own
 }};
 
-void WriteTextLine(std::ostream& out, const std::array<std::string, kTextColumnCount>& cells, std::string_view note) {
+void WriteTextLine(std::ostream& out, const std::array<std::string, kTextColumnCount>& cells, std::string_view note,
+                   bool withFrom) {
   std::string line;
-  for (std::size_t i = 0; i < cells.size(); ++i) {
+  for (std::size_t i = 0; i < cells.size() - (withFrom ? 0 : 1); ++i) {
     const TextColumn& column = kTextColumns[i];
     line += column.right ? RightAligned(cells[i], column.width) : Padded(cells[i], column.width);
     line += "  ";
@@ -87,12 +127,15 @@ void WriteText(std::ostream& out, const HomeStation& home, const Contacts& conta
       << "  " << LatitudeText(home.position.latitude) << "\n\n";
   std::array<std::string, kTextColumnCount> headings;
   for (std::size_t i = 0; i < headings.size(); ++i) headings[i] = kTextColumns[i].heading;
-  WriteTextLine(out, headings, "NOTE");
+  const bool withFrom = std::any_of(contacts.begin(), contacts.end(), [&](const LogContact& contact) {
+    return contact.hasPosition && contact.fromLocator != home.locatorText;
+  });
+  WriteTextLine(out, headings, "NOTE", withFrom);
   std::size_t onMap = 0;
   for (const LogContact& contact : contacts) {
     std::array<std::string, kTextColumnCount> cells = {Printable(contact.call), Printable(contact.qsoDate),
                                          Printable(contact.timeOn), Printable(contact.band),
-                                         Printable(contact.mode),  Printable(LocatorColumn(contact))};
+                                         Printable(ShownMode(contact)),  Printable(LocatorColumn(contact))};
     if (contact.hasPosition) {
       cells[6] = LongitudeText(contact.target.position.longitude);
       cells[7] = LatitudeText(contact.target.position.latitude);
@@ -100,8 +143,9 @@ void WriteText(std::ostream& out, const HomeStation& home, const Contacts& conta
       cells[9] = NumberText(contact.path.bearingDeg, 3, 0);
       cells[10] = NumberText(contact.longPath.distanceKm, 5, 0);
       cells[11] = NumberText(contact.longPath.bearingDeg, 3, 0);
+      cells[12] = Printable(contact.fromLocator);
     }
-    WriteTextLine(out, cells, Printable(contact.note));
+    WriteTextLine(out, cells, Printable(contact.note), withFrom);
     if (contact.onMap) ++onMap;
   }
   out << '\n' << onMap << " of " << contacts.size() << " contacts on the map\n";
@@ -125,18 +169,25 @@ std::string CsvCell(std::string_view text, bool isText) {
   return quoted + "\"";
 }
 
+std::string PointsText(const LogContact& contact, TableOptions options) {
+  return options.points && contact.hasPosition ? std::to_string(contact.points) : std::string();
+}
+
 template <typename Contacts>
-void WriteCsv(std::ostream& out, const Contacts& contacts) {
+void WriteCsv(std::ostream& out, const Contacts& contacts, TableOptions options) {
   for (std::size_t i = 0; i < kCsvColumns.size(); ++i) out << (i ? "," : "") << kCsvColumns[i];
   out << "\r\n";
   for (const LogContact& contact : contacts) {
     const ContactFigures figures = FiguresOf(contact);
-    out << CsvCell(contact.call, true) << ',' << CsvCell(contact.qsoDate, true) << ','
-        << CsvCell(contact.timeOn, true) << ',' << CsvCell(contact.band, true) << ','
-        << CsvCell(contact.mode, true) << ',' << CsvCell(LocatorColumn(contact), true) << ','
-        << figures.longitudeW << ',' << figures.latitudeN << ',' << figures.distanceKm << ','
+    out << CsvCell(contact.call, true) << ',' << CsvCell(IsoDate(contact.qsoDate), true) << ','
+        << CsvCell(IsoTime(contact.timeOn), true) << ',' << CsvCell(contact.band, true) << ','
+        << CsvCell(contact.mode, true) << ',' << CsvCell(contact.submode, true) << ','
+        << CsvCell(LocatorColumn(contact), true) << ',' << CsvCell(contact.grid, true) << ',' << contact.locator
+        << ',' << contact.gridRule << ',' << figures.longitudeW << ',' << figures.latitudeN << ','
+        << figures.latitudeDeg << ',' << figures.longitudeDeg << ',' << figures.distanceKm << ','
         << figures.bearingDeg << ',' << figures.longPathKm << ',' << figures.longPathBearingDeg << ','
-        << CsvCell(contact.note, true) << "\r\n";
+        << CsvCell(contact.fromLocator, true) << ',' << PointsText(contact, options) << ','
+        << CsvCell(contact.claimedPoints, true) << ',' << CsvCell(contact.note, true) << "\r\n";
   }
 }
 
@@ -156,7 +207,9 @@ void WriteJson(std::ostream& out, const HomeStation& home, const Contacts& conta
   const nlohmann::json station = {
       {"locator", home.locatorText},
       {"longitude_w", JsonNumber(Trim(NumberText(360 - home.position.longitude, 6, 2)))},
-      {"latitude_n", JsonNumber(Trim(NumberText(home.position.latitude, 6, 2)))}};
+      {"latitude_n", JsonNumber(Trim(NumberText(home.position.latitude, 6, 2)))},
+      {"latitude_deg", JsonNumber(SignedDegrees(home.position.latitude))},
+      {"longitude_deg", JsonNumber(EastDegrees(home.position.longitude))}};
   out << "{\"station\":" << JsonText(station) << ",\n\"contacts\":[";
   // One object, its members given new values row by row: building a fresh one for
   // every row took most of the time.
@@ -166,17 +219,26 @@ void WriteJson(std::ostream& out, const HomeStation& home, const Contacts& conta
     const ContactFigures figures = FiguresOf(contact);
     row["record"] = contact.number;
     row["call"] = contact.call;
-    row["date"] = contact.qsoDate;
-    row["time"] = contact.timeOn;
+    row["date"] = IsoDate(contact.qsoDate);
+    row["time"] = IsoTime(contact.timeOn);
     row["band"] = contact.band;
     row["mode"] = contact.mode;
+    row["submode"] = contact.submode;
     row["locator"] = LocatorColumn(contact);
+    row["grid_given"] = contact.grid;
+    row["grid_used"] = contact.locator;
+    row["grid_rule"] = contact.gridRule;
     row["longitude_w"] = JsonNumber(figures.longitudeW);
     row["latitude_n"] = JsonNumber(figures.latitudeN);
+    row["latitude_deg"] = JsonNumber(figures.latitudeDeg);
+    row["longitude_deg"] = JsonNumber(figures.longitudeDeg);
     row["distance_km"] = JsonNumber(figures.distanceKm);
     row["bearing_deg"] = JsonNumber(figures.bearingDeg);
     row["long_path_km"] = JsonNumber(figures.longPathKm);
     row["long_path_bearing_deg"] = JsonNumber(figures.longPathBearingDeg);
+    row["my_locator"] = contact.fromLocator;
+    row["points"] = JsonNumber(PointsText(contact, options));
+    row["claimed_points"] = contact.claimedPoints;
     row["on_map"] = contact.onMap;
     row["note"] = contact.note;
     out << (first ? "\n" : ",\n") << JsonText(row);
@@ -192,7 +254,8 @@ ContactFigures FiguresOf(const LogContact& contact) {
   return {Trim(NumberText(360 - contact.target.position.longitude, 6, 2)),
           Trim(NumberText(contact.target.position.latitude, 6, 2)),
           Trim(NumberText(contact.path.distanceKm, 5, 0)), Trim(NumberText(contact.path.bearingDeg, 3, 0)),
-          Trim(NumberText(contact.longPath.distanceKm, 5, 0)), Trim(NumberText(contact.longPath.bearingDeg, 3, 0))};
+          Trim(NumberText(contact.longPath.distanceKm, 5, 0)), Trim(NumberText(contact.longPath.bearingDeg, 3, 0)),
+          SignedDegrees(contact.target.position.latitude), EastDegrees(contact.target.position.longitude)};
 }
 
 namespace {
@@ -203,7 +266,7 @@ void WriteTableOf(std::ostream& out, TableFormat format, const HomeStation& home
                   TableOptions options) {
   switch (format) {
     case TableFormat::kText: WriteText(out, home, contacts, options); break;
-    case TableFormat::kCsv: WriteCsv(out, contacts); break;
+    case TableFormat::kCsv: WriteCsv(out, contacts, options); break;
     case TableFormat::kJson: WriteJson(out, home, contacts, options); break;
   }
 }

@@ -20,6 +20,7 @@ enum class TableFormat { kText, kCsv, kJson };
 // no position.
 struct ContactFigures {
   std::string longitudeW, latitudeN, distanceKm, bearingDeg, longPathKm, longPathBearingDeg;
+  std::string latitudeDeg, longitudeDeg;  // signed decimal degrees, North and East positive
 };
 ContactFigures FiguresOf(const LogContact& contact);
 

@@ -84,8 +84,8 @@ TEST(LogCommandTest, ReadsAnEdiLogAndTellsTheLinesItCannotUse) {
   const LogRun sample = RunLog({kSampleEdi.string(), "--format", "csv"}, dir);
   EXPECT_EQ(sample.status, 0) << sample.err;
   EXPECT_EQ(sample.err, "");
-  EXPECT_NE(sample.out.find("\r\nDK0QXB,20240907,1437,2m,CW,JO40HF,"), std::string::npos) << sample.out;
-  EXPECT_NE(sample.out.find("\r\nOK1QX,20240907,2210,2m,,JO70F,,,,,,,\"locator \"\"JO70F\"\" is no locator\"\r\n"),
+  EXPECT_NE(sample.out.find("\r\nDK0QXB,2024-09-07,14:37,2m,CW,,JO40HF,JO40HF,JO40HF,given,"), std::string::npos) << sample.out;
+  EXPECT_NE(sample.out.find("\r\nOK1QX,2024-09-07,22:10,2m,,,JO70F,JO70F,,,,,,,,,,,JO50WF,,1,\"locator \"\"JO70F\"\" is no locator\"\r\n"),
             std::string::npos);
 
   dir.Write("contest.txt", "[REG1TEST;1]\r\nPWWLo=JO62LL\r\nPBand=432 MHz\r\nstray text\r\n[QSORecords;2]\r\n"
@@ -215,7 +215,7 @@ TEST(LogCommandTest, TakesTheOwnStationFromTheOptionTheLogOrTheCurrentDirectory)
   // STATION.DAT found in another case, as the program finds it.
   const LogRun here = RunLog({"plain.adi", "--format", "csv"}, dir);
   EXPECT_EQ(here.status, 0) << here.err;
-  EXPECT_NE(here.out.find("\r\nA,,,,,IO94WM,0.13,54.52,336,360,39663,180,\r\n"), std::string::npos) << here.out;
+  EXPECT_NE(here.out.find("\r\nA,,,,,,IO94WM,IO94WM,IO94WM,given,0.13,54.52,54.520833,-0.125,336,360,39663,180,IO91WM,,,\r\n"), std::string::npos) << here.out;
   const LogRun fromLog = RunLog({"own.adi"}, dir);
   EXPECT_EQ(fromLog.out.substr(0, 38), "Own station JO40AA  351.96 W   50.02 N");
   const LogRun fromOption = RunLog({"own.adi", "--station", "other.dat"}, dir);
@@ -226,8 +226,6 @@ TEST(LogCommandTest, FailsWithOneLineAndStatusTwoOnWhatItCannotRead) {
   const ScratchDirectory dir("log");
   dir.Write("notes.txt", "Just some notes, <b>not</b> a log.\n");
   dir.Write("plain.adi", "<CALL:1>A<GRIDSQUARE:6>IO94WM<EOR>");
-  dir.Write("split.adi", "<CALL:1>A<GRIDSQUARE:6>IO94WM<MY_GRIDSQUARE:6>JO40AA<EOR>"
-                               "<CALL:1>B<GRIDSQUARE:6>IO94WM<MY_GRIDSQUARE:6>JO41AA<EOR>");
   fs::create_directory(dir / "folder");
   ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
   const std::pair<std::vector<std::string>, std::string> cases[] = {
@@ -241,9 +239,6 @@ TEST(LogCommandTest, FailsWithOneLineAndStatusTwoOnWhatItCannotRead) {
       // The station file is read as the program reads it: no waiting on a FIFO.
       {{"plain.adi", "--station", "pipe"},
        "korvalinde-log: cannot read the station file pipe: Not a regular file but a FIFO\n"},
-      {{"split.adi"},
-       "korvalinde-log: split.adi: records 1 and 2 disagree on the own station (MY_GRIDSQUARE JO40AA; "
-       "MY_GRIDSQUARE JO41AA); name the own station with --station\n"},
   };
   for (const auto& [args, message] : cases) {
     const LogRun run = RunLog(args, dir);
@@ -251,6 +246,44 @@ TEST(LogCommandTest, FailsWithOneLineAndStatusTwoOnWhatItCannotRead) {
     EXPECT_EQ(run.err, message);
     EXPECT_EQ(run.out, "");
   }
+}
+
+// A portable or rover log: each record's path from its own station, which the table
+// shows; one whose own position cannot be read is listed with the reason; STATION.DAT
+// for the records that name none; --grid for every record.
+TEST(LogCommandTest, APortableLogTakesEachRecordsOwnStation) {
+  const ScratchDirectory dir("log");
+  dir.Write("rover.adi", "<CALL:1>A<GRIDSQUARE:6>IO94WM<MY_GRIDSQUARE:6>JO40AA<EOR>"
+                         "<CALL:1>B<GRIDSQUARE:6>IO94WM<MY_GRIDSQUARE:6>JO41AA<EOR>"
+                         "<CALL:1>C<GRIDSQUARE:6>IO94WM<MY_LAT:3>N52<MY_LON:11>E010 00.000<EOR>");
+  const LogRun rover = RunLog({"rover.adi"}, dir);
+  EXPECT_EQ(rover.status, 0) << rover.err;
+  EXPECT_EQ(rover.out.substr(0, rover.out.find("\n\n2 of 3")),
+            "Own station JO40AA  351.96 W   50.02 N\n\n"
+            "CALL        DATE      TIME    BAND   MODE   LOCATOR  LONGITUDE  LATITUDE     KM  DEG  LP KM  LP DEG  FROM"
+            "    NOTE\n"
+            "A                                           IO94WM      0.13 W   54.52 N    746  315  39252     135  JO40AA\n"
+            "B                                           IO94WM      0.13 W   54.52 N    672  309  39327     129  JO41AA\n"
+            "C                                           IO94WM" + std::string(59, ' ') +
+                "record 3: MY_LAT \"N52\" is not of the form XDDD MM.MMM");
+
+  dir.Write("mixed.adi", "<CALL:1>A<GRIDSQUARE:6>IO94WM<MY_GRIDSQUARE:6>JO40AA<EOR>"
+                         "<CALL:1>B<GRIDSQUARE:6>IO94WM<MY_GRIDSQUARE:6>JO41AA<EOR><CALL:1>D<GRIDSQUARE:6>IO94WM<EOR>");
+  EXPECT_EQ(RunLog({"mixed.adi"}, dir).err,
+            "korvalinde-log: cannot read the station file STATION.DAT: No such file or directory\n");
+  dir.Write("STATION.DAT", kSampleStation);
+  const nlohmann::json mixed = nlohmann::json::parse(RunLog({"mixed.adi", "--format", "json"}, dir).out);
+  EXPECT_EQ(mixed["station"]["locator"], "JO52AH");
+  std::vector<std::string> from;
+  for (const nlohmann::json& contact : mixed["contacts"]) from.push_back(contact["my_locator"]);
+  EXPECT_EQ(from, (std::vector<std::string>{"JO40AA", "JO41AA", "JO52AH"}));
+
+  const LogRun grid = RunLog({"rover.adi", "--grid", "jo30", "--format", "csv"}, dir);
+  EXPECT_EQ(grid.status, 0) << grid.err;
+  EXPECT_NE(grid.out.find("\r\nC,,,,,,IO94WM,IO94WM,IO94WM,given,0.13,54.52,54.520833,-0.125,656,316,39343,136,JO30LL,,,\r\n"),
+            std::string::npos) << grid.out;
+  EXPECT_EQ(RunLog({"rover.adi", "--grid", "JO3"}, dir).err, "korvalinde-log: --grid \"JO3\" is no locator\n");
+  EXPECT_EQ(RunLog({"rover.adi", "--grid", "JO30", "--station", "STATION.DAT"}, dir).status, 64);
 }
 
 // Devices are refused, but a log may come through a pipe.

@@ -161,8 +161,9 @@ TEST(WorldMapCommand, TableCarriesBothPathsInEveryFormat) {
   EXPECT_GT(offMap, 0);
   const LogRun csv = RunLog({kSampleAdi.string(), "--format", "csv"}, dir);
   EXPECT_EQ(csv.out.substr(0, csv.out.find("\r\n")),
-            "call,date,time,band,mode,locator,longitude_w,latitude_n,distance_km,bearing_deg,long_path_km,"
-            "long_path_bearing_deg,note");
+            "call,date,time,band,mode,submode,locator,grid_given,grid_used,grid_rule,longitude_w,latitude_n,"
+            "latitude_deg,longitude_deg,distance_km,bearing_deg,long_path_km,long_path_bearing_deg,my_locator,points,"
+            "claimed_points,note");
   const LogRun text = RunLog({kSampleAdi.string()}, dir);
   EXPECT_NE(text.out.find("  KM  DEG  LP KM  LP DEG  NOTE\n"), std::string::npos) << text.out;
 }

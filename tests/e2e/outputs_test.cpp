@@ -476,15 +476,13 @@ TEST(OutputsTest, ControlCharactersFromALogOrAKeyFileReachStandardErrorAsQuestio
   const ScratchDirectory dir("outputs-escapes");
   dir.Write("STATION.DAT", kSampleStation);
   const std::string escapes = "\x1b]0;pwn\x07\x1b[2J";
-  dir.Write("log.adi", "<CALL:1>A<GRIDSQUARE:6>IO94WM<MY_GRIDSQUARE:16>" + escapes + "xxxx<EOR>");
+  dir.Write("log.edi", "[REG1TEST;1]\n" + escapes + "xxxx\n");
   dir.Write("keys.txt", "<" + escapes + ">");
   const struct {
     std::vector<std::string> command;
     std::string message;
   } cases[] = {
-      {{kLogTool, "log.adi"},
-       "korvalinde-log: log.adi: record 1: MY_GRIDSQUARE \"?]0;pwn??[2Jxxxx\" is no locator; name the own station "
-       "with --station\n"},
+      {{kLogTool, "log.edi"}, "korvalinde-log: log.edi: line 2: \"?]0;pwn??[2Jxxxx\" is no NAME=value header line\n"},
       {{kReplay, "--keys-file", "keys.txt"}, "korvalinde-replay: unknown key name <?]0;pwn??[2J> in key script\n"},
   };
   for (const auto& c : cases) {

@@ -140,7 +140,7 @@ TEST(LogTableTest, TextAndCsvShowBrokenUtf8AsQuestionMarksAndAlignByCharacters) 
   for (const auto& [call, shown] : calls) {
     const std::string adi = "<CALL:" + std::to_string(call.size()) + ">" + call + "<MODE:3>SSB<EOR>";
     const std::string csv = TableOf(adi, TableFormat::kCsv);
-    EXPECT_EQ(csv.substr(csv.find("\r\n") + 2), shown + ",,,,SSB,,,,,,,,no GRIDSQUARE\r\n") << call;
+    EXPECT_EQ(csv.substr(csv.find("\r\n") + 2), shown + ",,,,SSB,,,,,,,,,,,,,,JO52AH,,,no GRIDSQUARE\r\n") << call;
   }
   EXPECT_EQ(TableOf("<CALL:6>D\xc3\xb6" "ABC<MODE:3>SSB<EOR><CALL:2>\xff\xfe<MODE:3>SSB<EOR>", TableFormat::kText),
             "Own station JO52AH  350.00 W   52.30 N\n\n"
@@ -156,18 +156,25 @@ TEST(LogTableTest, TextAndCsvShowBrokenUtf8AsQuestionMarksAndAlignByCharacters) 
 
 TEST(LogTableTest, CsvQuotesAndDisarmsFormulasAndJsonCarriesTheSameFigures) {
   EXPECT_EQ(TableOf(kTableLog, TableFormat::kCsv),
-            "call,date,time,band,mode,locator,longitude_w,latitude_n,distance_km,bearing_deg,long_path_km,"
-            "long_path_bearing_deg,note\r\n"
-            "DL0QXA,20260103,1200,20M,SSB,JO40AA,351.96,50.02,288,209,39711,29,\r\n"
-            "\"'=1+2,\"\"x\"\"?\",,,,,JO,,,,,,,\"GRIDSQUARE \"\"JO\"\" is a field only, too coarse\"\r\n"
-            "B,,,,,FN42LI,71.04,42.35,5876,294,34123,114,not on this map\r\n");
+            "call,date,time,band,mode,submode,locator,grid_given,grid_used,grid_rule,longitude_w,latitude_n,"
+            "latitude_deg,longitude_deg,distance_km,bearing_deg,long_path_km,long_path_bearing_deg,my_locator,points,"
+            "claimed_points,note\r\n"
+            "DL0QXA,2026-01-03,12:00,20M,SSB,,JO40AA,jo40aa,JO40AA,given,351.96,50.02,50.020833,8.041667,288,209,"
+            "39711,29,JO52AH,,,\r\n"
+            "\"'=1+2,\"\"x\"\"?\",,,,,,JO,JO,,,,,,,,,,,JO52AH,,,\"GRIDSQUARE \"\"JO\"\" is a field only, too "
+            "coarse\"\r\n"
+            "B,,,,,,FN42LI,FN42LI,FN42LI,given,71.04,42.35,42.354167,-71.041667,5876,294,34123,114,JO52AH,,,"
+            "not on this map\r\n");
 
   const nlohmann::json table = nlohmann::json::parse(TableOf(kTableLog, TableFormat::kJson));
-  EXPECT_EQ(table["station"], nlohmann::json::parse(R"({"locator":"JO52AH","longitude_w":350.0,"latitude_n":52.3})"));
+  EXPECT_EQ(table["station"], nlohmann::json::parse(R"({"locator":"JO52AH","longitude_w":350.0,"latitude_n":52.3,
+      "latitude_deg":52.3,"longitude_deg":10})"));
   ASSERT_EQ(table["contacts"].size(), 3u);
-  EXPECT_EQ(table["contacts"][0], nlohmann::json::parse(R"({"record":1,"call":"DL0QXA","date":"20260103",
-      "time":"1200","band":"20M","mode":"SSB","locator":"JO40AA","longitude_w":351.96,"latitude_n":50.02,
-      "distance_km":288,"bearing_deg":209,"long_path_km":39711,"long_path_bearing_deg":29,"on_map":true,"note":""})"));
+  EXPECT_EQ(table["contacts"][0], nlohmann::json::parse(R"({"record":1,"call":"DL0QXA","date":"2026-01-03",
+      "time":"12:00","band":"20M","mode":"SSB","submode":"","locator":"JO40AA","grid_given":"jo40aa",
+      "grid_used":"JO40AA","grid_rule":"given","longitude_w":351.96,"latitude_n":50.02,"latitude_deg":50.020833,
+      "longitude_deg":8.041667,"distance_km":288,"bearing_deg":209,"long_path_km":39711,"long_path_bearing_deg":29,
+      "my_locator":"JO52AH","points":null,"claimed_points":"","on_map":true,"note":""})"));
   EXPECT_EQ(table["contacts"][1]["call"], "=1+2,\"x\"\x1b");
   EXPECT_TRUE(table["contacts"][1]["distance_km"].is_null());
   EXPECT_EQ(table["contacts"][2]["on_map"], false);
@@ -176,6 +183,46 @@ TEST(LogTableTest, CsvQuotesAndDisarmsFormulasAndJsonCarriesTheSameFigures) {
   EXPECT_EQ(table["contacts"][2]["long_path_km"], 34123);
   EXPECT_EQ(table["contacts"][2]["long_path_bearing_deg"], 114);
   EXPECT_TRUE(table["contacts"][1]["long_path_km"].is_null());
+}
+
+// The columns other programs read: ISO dates and times as given, the grid as given
+// and as used with the rule that made one of the other, VUCC_GRIDS where there is no
+// GRIDSQUARE, the submode beside the mode (and in the text's mode column).
+TEST(LogTableTest, ColumnsForPrograms) {
+  const std::string log =
+      "<CALL:1>A<QSO_DATE:8>20260103<TIME_ON:6>070015<MODE:4>MFSK<SUBMODE:3>FT4<GRIDSQUARE:4>JO40<EOR>"
+      "<CALL:1>B<QSO_DATE:7>2026013<TIME_ON:3>700<GRIDSQUARE:8>JO40AA12<EOR>"
+      "<CALL:1>C<VUCC_GRIDS:9>JO40,JO50<EOR>"
+      "<CALL:1>D<VUCC_GRIDS:19>JO40,JO50,JO41,JO51<EOR>"
+      "<CALL:1>E<VUCC_GRIDS:13>JO40,JO50,JO4<EOR>"
+      "<CALL:1>F<GRIDSQUARE:6>IO91WM<VUCC_GRIDS:9>JO40,JO50<EOR>";
+  const nlohmann::json table = nlohmann::json::parse(TableOf(log, TableFormat::kJson));
+  const auto row = [&](int i, const char* key) { return table["contacts"][i][key]; };
+  EXPECT_EQ(row(0, "date"), "2026-01-03");
+  EXPECT_EQ(row(0, "time"), "07:00:15");
+  EXPECT_EQ(row(0, "mode"), "MFSK");
+  EXPECT_EQ(row(0, "submode"), "FT4");
+  EXPECT_EQ(row(0, "grid_given"), "JO40");
+  EXPECT_EQ(row(0, "grid_used"), "JO40LL");
+  EXPECT_EQ(row(0, "grid_rule"), "square");
+  EXPECT_EQ(row(1, "date"), "2026013");  // as given when it is no YYYYMMDD
+  EXPECT_EQ(row(1, "time"), "700");
+  EXPECT_EQ(row(1, "grid_used"), "JO40AA");
+  EXPECT_EQ(row(1, "grid_rule"), "cut");
+  // Two squares side by side: the middle of their common edge, 10 E 50.5 N.
+  EXPECT_EQ(row(2, "grid_given"), "JO40,JO50");
+  EXPECT_EQ(row(2, "grid_rule"), "vucc");
+  EXPECT_EQ(row(2, "grid_used"), "JO50AM");
+  EXPECT_EQ(row(2, "longitude_deg"), 10);
+  EXPECT_EQ(row(2, "latitude_deg"), 50.5);
+  // Four round a corner: the corner, 10 E 51 N.
+  EXPECT_EQ(row(3, "latitude_deg"), 51);
+  EXPECT_EQ(row(3, "longitude_deg"), 10);
+  EXPECT_EQ(row(4, "note"), "VUCC_GRIDS \"JO40,JO50,JO4\" is no list of 2 or 4 squares");
+  EXPECT_EQ(row(5, "grid_used"), "IO91WM");  // GRIDSQUARE first
+  EXPECT_EQ(row(5, "longitude_deg"), -0.125);
+  const std::string text = TableOf(log, TableFormat::kText);
+  EXPECT_NE(text.find("\nA           20260103  070015         FT4    JO40LL"), std::string::npos) << text;
 }
 
 }  // namespace

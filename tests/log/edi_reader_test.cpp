@@ -221,7 +221,7 @@ TEST(EdiReaderTest, TheSameContactsInAdifGiveTheSameTable) {
     adi += field("CALL", c.call) + field("QSO_DATE", c.date) + field("TIME_ON", c.time) + field("BAND", "2m") +
            field("MODE", c.mode) + field("GRIDSQUARE", c.locator) + field("MY_GRIDSQUARE", "JO62LL") + "<EOR>\n";
     edi += c.date.substr(2) + ";" + c.time + ";" + c.call + ";" + c.modeCode + ";59;001;59;001;;" + c.locator +
-           ";0;;;;\n";
+           ";;;;;\n";
   }
   const auto table = [](const std::string& log) {
     std::string reason;
@@ -243,7 +243,7 @@ TEST(EdiReaderTest, TheSameContactsInAdifGiveTheSameTable) {
     fromEdi.replace(fromEdi.find(ediName), ediName.size(), adiName);
   }
   EXPECT_EQ(fromEdi, fromAdi);
-  EXPECT_NE(fromAdi.find("OK1QXB,20240302,1412,2m,SSB,JO70LL"), std::string::npos) << fromAdi;
+  EXPECT_NE(fromAdi.find("OK1QXB,2024-03-02,14:12,2m,SSB,,JO70LL"), std::string::npos) << fromAdi;
 }
 
 }  // namespace
