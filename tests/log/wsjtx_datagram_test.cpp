@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <set>
 
 #include "log/decode_text.h"
 #include "log/live_log.h"
@@ -178,25 +179,45 @@ TEST(WsjtxDatagram, TenThousandRandomDatagrams) {
   EXPECT_LT(live.heardSquares().size(), 1000u);
 }
 
-// What WSJT-X 2.6.1 itself sent at its start under Xvfb (kept as fuzzing seeds).
-TEST(WsjtxDatagram, TheRealProgramsHeartbeatAndStatus) {
+std::vector<std::uint8_t> RealDatagram(const std::string& name) {
   const std::filesystem::path corpus = std::filesystem::path(KORVALINDE_SOURCE_DIR) / "fuzz" / "corpus" / "wsjtx";
-  for (const auto& [name, type] : {std::pair<std::string, std::uint32_t>{"wsjtx_2.6.1_heartbeat", 0},
-                                   {"wsjtx_2.6.1_status", 1}}) {
-    std::ifstream file(corpus / name, std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::ifstream file(corpus / name, std::ios::binary);
+  return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// What WSJT-X 2.6.1 sent under Xvfb for a CQ decoded from a file made with ft8sim and
+// then logged, with its heartbeat, status and close (kept as fuzzing seeds).
+TEST(WsjtxDatagram, TheRealProgramsDatagrams) {
+  const std::vector<std::uint8_t> decode = RealDatagram("wsjtx_2.6.1_decode");
+  const WsjtxDatagram heard = DecodeWsjtxDatagram(decode);
+  ASSERT_FALSE(heard.fault);
+  EXPECT_EQ(std::get<WsjtxDecode>(heard.message).message, "CQ DL1ABC JO62");
+  EXPECT_EQ(std::get<WsjtxDecode>(heard.message).deltaFrequencyHz, 1000u);
+  const WsjtxDatagram logged = DecodeWsjtxDatagram(RealDatagram("wsjtx_2.6.1_qso_logged"));
+  ASSERT_FALSE(logged.fault);
+  const auto& qso = std::get<WsjtxQsoLogged>(logged.message);
+  EXPECT_EQ(qso.dxCall, "DL1ABC");
+  EXPECT_EQ(qso.dxGrid, "JO62");
+  EXPECT_EQ(qso.mode, "FT8");
+  EXPECT_EQ(qso.dateTimeOn.AdifDate(), "20261225");
+  EXPECT_EQ(qso.dateTimeOn.AdifTime(), "115727");
+
+  LiveLog live;
+  for (const std::string name : {"wsjtx_2.6.1_heartbeat", "wsjtx_2.6.1_status", "wsjtx_2.6.1_decode",
+                                 "wsjtx_2.6.1_qso_logged", "wsjtx_2.6.1_logged_adif", "wsjtx_2.6.1_close"}) {
+    const std::vector<std::uint8_t> bytes = RealDatagram(name);
     ASSERT_FALSE(bytes.empty()) << name;
-    const WsjtxDatagram datagram = DecodeWsjtxDatagram(bytes);
-    EXPECT_FALSE(datagram.fault) << name;
-    EXPECT_EQ(datagram.schema, 2u);
-    EXPECT_EQ(datagram.type, type);
-    LiveLog live;
-    EXPECT_FALSE(live.TakeDatagram(bytes).Any());
-    EXPECT_EQ(live.counts().Total(), 0u);
-    // Cut inside the length of its id it is a truncated datagram.
-    live.TakeDatagram(std::span(bytes).first(15));
-    EXPECT_EQ(live.counts()[LiveSkip::kTruncated], 1u) << name;
+    EXPECT_EQ(DecodeWsjtxDatagram(bytes).schema, 2u) << name;
+    live.TakeDatagram(bytes);
   }
+  EXPECT_EQ(live.counts().Total(), 0u) << SkippedText(live.counts());
+  ASSERT_EQ(live.udpContacts().size(), 1u);
+  EXPECT_EQ(live.udpContacts()[0].locator, "JO62LL");
+  EXPECT_EQ(live.udpContacts()[0].band, "20m");
+  EXPECT_EQ(live.heardSquares(), std::set<std::string>{"JO62"});
+  // Cut inside the length of its text it is a truncated datagram.
+  live.TakeDatagram(std::span(decode).first(decode.size() - 20));
+  EXPECT_EQ(SkippedText(live.counts()), "1 truncated");
 }
 
 TEST(WsjtxDatagram, JulianDaysToDates) {
