@@ -92,20 +92,18 @@ PlanePoint Between(PlanePoint a, PlanePoint b, double t) {
 
 // Which region each pixel of the disc's box belongs to once the lines are drawn:
 // the 4-connected runs of pixels other than the border colour, as the flood fill
-// finds them.
+// finds them. Each row is cut into runs between border pixels, and a run is joined
+// to every run of the row above that it touches: far fewer steps than a walk from
+// pixel to pixel.
 class Regions {
  public:
   static constexpr std::int32_t kBorder = -1;
 
   Regions(const Graphics& graphics, int left, int top, int right, int bottom, int border)
-      : left_(left), top_(top), width_(right - left + 1), height_(bottom - top + 1) {
-    labels_.assign(static_cast<std::size_t>(std::max(0, width_)) * static_cast<std::size_t>(std::max(0, height_)),
-                   0);
-    for (int y = 0; y < height_; ++y) {
-      for (int x = 0; x < width_; ++x) {
-        if (graphics.GetPixel(left_ + x, top_ + y) == border) labels_[Index(x, y)] = kBorder;
-      }
-    }
+      : left_(left), top_(top), width_(std::max(0, right - left + 1)), height_(std::max(0, bottom - top + 1)) {
+    labels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), kBorder);
+    FindRuns(graphics, border);
+    JoinTouchingRuns();
     Label();
   }
 
@@ -117,7 +115,7 @@ class Regions {
     return labels_[Index(x, y)];
   }
 
-  int Count() const { return count_; }
+  int Count() const { return static_cast<int>(regions_.size()); }
   // A pixel of each region, the first in row order; and whether the region reaches
   // the box's edge, outside the disc.
   struct Region {
@@ -127,39 +125,85 @@ class Regions {
   const Region& Of(std::int32_t label) const { return regions_[static_cast<std::size_t>(label - 1)]; }
 
  private:
+  // Pixels first to last of row y (box coordinates), and the run it was joined to.
+  struct Run {
+    int y, first, last;
+    std::size_t joinedTo;
+  };
+
   std::size_t Index(int x, int y) const {
     return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
   }
 
-  void Label() {
-    std::vector<std::pair<int, int>> stack;
+  void FindRuns(const Graphics& graphics, int border) {
+    rowStarts_.assign(static_cast<std::size_t>(height_) + 1, 0);
     for (int y = 0; y < height_; ++y) {
-      for (int x = 0; x < width_; ++x) {
-        if (labels_[Index(x, y)] != 0) continue;
-        const std::int32_t label = ++count_;
-        Region region{left_ + x, top_ + y, false};
-        labels_[Index(x, y)] = label;
-        stack.emplace_back(x, y);
-        while (!stack.empty()) {
-          const auto [px, py] = stack.back();
-          stack.pop_back();
-          if (px == 0 || py == 0 || px == width_ - 1 || py == height_ - 1) region.open = true;
-          for (const auto& [nx, ny] : {std::pair{px - 1, py}, std::pair{px + 1, py}, std::pair{px, py - 1},
-                                      std::pair{px, py + 1}}) {
-            if (nx < 0 || ny < 0 || nx >= width_ || ny >= height_ || labels_[Index(nx, ny)] != 0) continue;
-            labels_[Index(nx, ny)] = label;
-            stack.emplace_back(nx, ny);
-          }
+      rowStarts_[static_cast<std::size_t>(y)] = runs_.size();
+      for (int x = 0; x < width_;) {
+        if (graphics.GetPixel(left_ + x, top_ + y) == border) {
+          ++x;
+          continue;
         }
-        regions_.push_back(region);
+        const int first = x;
+        while (x < width_ && graphics.GetPixel(left_ + x, top_ + y) != border) ++x;
+        runs_.push_back({y, first, x - 1, runs_.size()});
       }
+    }
+    rowStarts_[static_cast<std::size_t>(height_)] = runs_.size();
+  }
+
+  // The run that stands for all runs joined to this one.
+  std::size_t Root(std::size_t run) {
+    while (runs_[run].joinedTo != run) {
+      runs_[run].joinedTo = runs_[runs_[run].joinedTo].joinedTo;
+      run = runs_[run].joinedTo;
+    }
+    return run;
+  }
+
+  // Both rows' runs are in order of x, so one pass over the two finds every pair
+  // that shares a column. The root kept is the earlier run, so that a region's
+  // root is its first run in row order.
+  void JoinTouchingRuns() {
+    for (int y = 1; y < height_; ++y) {
+      std::size_t above = rowStarts_[static_cast<std::size_t>(y) - 1];
+      const std::size_t aboveEnd = rowStarts_[static_cast<std::size_t>(y)];
+      const std::size_t end = rowStarts_[static_cast<std::size_t>(y) + 1];
+      for (std::size_t run = aboveEnd; run < end; ++run) {
+        while (above < aboveEnd && runs_[above].last < runs_[run].first) ++above;
+        for (std::size_t a = above; a < aboveEnd && runs_[a].first <= runs_[run].last; ++a) {
+          const std::size_t r1 = Root(a), r2 = Root(run);
+          if (r1 != r2) runs_[std::max(r1, r2)].joinedTo = std::min(r1, r2);
+        }
+      }
+    }
+  }
+
+  // Labels in the order of the regions' first pixels, as a scan in row order meets
+  // them.
+  void Label() {
+    std::vector<std::int32_t> labelOfRoot(runs_.size(), 0);
+    for (std::size_t i = 0; i < runs_.size(); ++i) {
+      const Run& run = runs_[i];
+      const std::size_t root = Root(i);
+      if (root == i) {
+        regions_.push_back({left_ + run.first, top_ + run.y, false});
+        labelOfRoot[i] = static_cast<std::int32_t>(regions_.size());
+      }
+      const std::int32_t label = labelOfRoot[root];
+      if (run.y == 0 || run.y == height_ - 1 || run.first == 0 || run.last == width_ - 1) {
+        regions_[static_cast<std::size_t>(label - 1)].open = true;
+      }
+      std::fill_n(labels_.begin() + static_cast<std::ptrdiff_t>(Index(run.first, run.y)), run.last - run.first + 1,
+                  label);
     }
   }
 
   int left_, top_, width_, height_;
   std::vector<std::int32_t> labels_;
+  std::vector<Run> runs_;
+  std::vector<std::size_t> rowStarts_;  // each row's first run, and the end of the last row
   std::vector<Region> regions_;
-  std::int32_t count_ = 0;
 };
 
 // The table's points as unit vectors, worked out once: they are only read.
