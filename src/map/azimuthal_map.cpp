@@ -440,7 +440,8 @@ class AzimuthalPainter {
   };
   Projected ProjectVertex(const EarthVector& v) const {
     const PlanePoint p = projection_.Project(v);
-    return {p, p.eastKm * p.eastKm + p.northKm * p.northKm, Screen(p), disc_.Pixel(p)};
+    const ScreenPoint s = Screen(p);
+    return {p, p.eastKm * p.eastKm + p.northKm * p.northKm, s, disc_.PixelAt(s.x, s.y)};
   }
 
   // A region that no coast votes for is mostly a pocket a few pixels wide: the inside
@@ -524,7 +525,8 @@ class AzimuthalPainter {
       return;
     }
     const PlanePoint start = Between(pa.plane, pb.plane, from), end = Between(pa.plane, pb.plane, to);
-    DrawClippedPart(disc_.Pixel(start), disc_.Pixel(end), Screen(start), Screen(end), from, to);
+    const ScreenPoint s = Screen(start), e = Screen(end);
+    DrawClippedPart(disc_.PixelAt(s.x, s.y), disc_.PixelAt(e.x, e.y), s, e, from, to);
   }
 
   void DrawClippedPart(MapPixel s, MapPixel e, ScreenPoint start, ScreenPoint end, double from, double to) {

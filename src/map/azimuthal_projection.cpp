@@ -52,8 +52,7 @@ PlanePoint AzimuthalProjection::Project(const EarthVector& v) const {
   const double distanceKm = std::atan2(across, up) * kEarthRadiusKm;
   // Within a metre of the antipode the direction is rounding noise; the antipode is
   // put due north, so that it has one place on the edge.
-  const double length = std::sqrt(across * across + up * up);
-  if (up < 0 && across < kAntipodeAcross * length) return {0.0, distanceKm};
+  if (up < 0 && across < kAntipodeAcross * std::sqrt(across * across + up * up)) return {0.0, distanceKm};
   if (across == 0.0) return {0.0, 0.0};
   return {distanceKm * east / across, distanceKm * north / across};
 }
@@ -88,8 +87,10 @@ double AzimuthalDisc::ScreenX(PlanePoint p) const { return centreX + p.eastKm * 
 
 double AzimuthalDisc::ScreenY(PlanePoint p) const { return centreY - p.northKm * (radiusYPx / radiusKm); }
 
-MapPixel AzimuthalDisc::Pixel(PlanePoint p) const {
-  return {ClampToPixel(Round(ScreenX(p))), ClampToPixel(Round(ScreenY(p)))};
+MapPixel AzimuthalDisc::Pixel(PlanePoint p) const { return PixelAt(ScreenX(p), ScreenY(p)); }
+
+MapPixel AzimuthalDisc::PixelAt(double screenX, double screenY) const {
+  return {ClampToPixel(Round(screenX)), ClampToPixel(Round(screenY))};
 }
 
 AzimuthalDisc DiscInFrame(int left, int top, int right, int bottom, int widthPx, int heightPx, double radiusKm) {

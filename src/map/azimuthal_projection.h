@@ -74,6 +74,8 @@ struct AzimuthalDisc {
   double ScreenY(PlanePoint p) const;
   // The pixel, each coordinate rounded half away from zero.
   MapPixel Pixel(PlanePoint p) const;
+  // The same for a screen position already worked out.
+  MapPixel PixelAt(double screenX, double screenY) const;
 };
 
 // The disc inside the map frame from (left, top) to (right, bottom) on a screen
