@@ -77,6 +77,9 @@ struct Options {
   std::string stats;
   bool points = false;
   std::string grid;
+  bool white = false;
+  bool squares = false;
+  int scale = 1;
 };
 
 // The program's own map, or the whole world around the own station.
@@ -249,6 +252,19 @@ double RadiusKm(const Options& options) {
   return *ReadMapRadiusKm(options.radius);
 }
 
+// Each pixel `scale` times across and down: crisp, no blending.
+std::vector<std::uint8_t> ScaledPixels(const Video& video, int scale) {
+  const std::vector<std::uint8_t>& source = video.pixels();
+  const auto width = static_cast<std::size_t>(video.widthPx());
+  const auto height = static_cast<std::size_t>(video.heightPx());
+  const auto factor = static_cast<std::size_t>(scale);
+  std::vector<std::uint8_t> scaled(width * height * factor * factor);
+  for (std::size_t y = 0; y < height * factor; ++y) {
+    for (std::size_t x = 0; x < width * factor; ++x) scaled[y * width * factor + x] = source[y / factor * width + x / factor];
+  }
+  return scaled;
+}
+
 void WriteMapPicture(const Options& options, const OutputRule& rule, const HomeStation& home,
                      const ContactList& contacts) {
   HeadlessOptions hostOptions;
@@ -262,7 +278,7 @@ void WriteMapPicture(const Options& options, const OutputRule& rule, const HomeS
     if (options.map == "azimuthal") {
       DrawAzimuthalLogMap(machine, home, contacts, RadiusKm(options));
     } else {
-      DrawLogMap(machine, home, contacts);
+      DrawLogMap(machine, home, contacts, LogMapOptions{.bandColours = !options.white, .squares = options.squares});
     }
   } catch (const ProgramExit& exit) {
     throw Failure{kToolOutputError, "the map could not be drawn (status " + std::to_string(exit.status) + ")"};
@@ -270,8 +286,10 @@ void WriteMapPicture(const Options& options, const OutputRule& rule, const HomeS
   const Video& video = machine.video();
   std::string error;
   if (!rule.MayWrite(options.png, error)) throw Failure{kToolUsageError, error};
-  if (!WritePng(PalettedImage{video.widthPx(), video.heightPx(), video.pixels(), video.palette()}, options.png,
-                error)) {
+  const std::vector<std::uint8_t> pixels = ScaledPixels(video, options.scale);
+  if (!WritePng(PalettedImage{video.widthPx() * options.scale, video.heightPx() * options.scale, pixels,
+                              video.palette()},
+                options.png, error)) {
     throw Failure{kToolOutputError, error};
   }
 }
@@ -406,6 +424,10 @@ int main(int argc, char** argv) {
   app.add_option("--until-idle", options.untilIdleS, "live with --png: end after this many seconds without news")
       ->check(CLI::NonNegativeNumber);
   app.add_option("--stats", options.stats, "write the statistics as CSV to this file");
+  app.add_flag("--white", options.white, "every path in the program's white and no band legend, as the program shows them");
+  app.add_flag("--squares", options.squares, "shade the large squares of the contacts on the map");
+  app.add_option("--scale", options.scale, "write the PNG 2 or 3 times its size, each pixel a crisp block")
+      ->check(CLI::IsMember({1, 2, 3}));
   app.add_flag("--points", options.points, "score contest points by the IARU Region 1 VHF rule (EDI logs always)");
   try {
     app.parse(argc, argv);

@@ -42,11 +42,11 @@ void ShowPath(Graphics& graphics, const PathResult& path, const HomeStation& hom
 }
 
 void DrawPathOnMap(Graphics& graphics, const HomeStation& home, const TargetStation& target,
-                   const DisplayProfile& profile) {
+                   const DisplayProfile& profile, int colour) {
   const MapPixel from = ProjectToMap(home.position, profile.mapScaleX, profile.mapScaleY);
   const MapPixel to = ProjectToMap(target.position, profile.mapScaleX, profile.mapScaleY);
   graphics.SetLineStyle(SOLID_LINE, 0, 1);
-  graphics.SetColor(15);
+  graphics.SetColor(colour);
   graphics.Line(from.x, from.y, to.x, to.y);
   graphics.Circle(to.x, to.y, 1);
 }

@@ -16,6 +16,6 @@ void ShowPath(Graphics& graphics, const PathResult& path, const HomeStation& hom
 // The map half of ShowPath: the white line from the own station to the target and
 // the ring at the target, with the screen as viewport.
 void DrawPathOnMap(Graphics& graphics, const HomeStation& home, const TargetStation& target,
-                   const DisplayProfile& profile);
+                   const DisplayProfile& profile, int colour = 15);
 
 }  // namespace korvalinde

@@ -128,6 +128,73 @@ TEST(LogCommandTest, StatisticsInEveryFormAndPointsWhenAskedOrForEdi) {
   EXPECT_EQ(RunLog({kSampleEdi.string(), "--stats", "x", "--table", "x"}, dir).status, 64);
 }
 
+// A coloured VHF log, with its band legend, on a colour adapter and on one without
+// (the program's white), and with its squares shaded; and the picture at 2 and 3
+// times its size, each pixel a block. Rewritten with KORVALINDE_UPDATE_GOLDEN=1.
+struct LogGolden {
+  std::string name;  // tests/golden/<name>.png
+  std::vector<std::string> args;
+};
+
+void PrintTo(const LogGolden& c, std::ostream* out) { *out << c.name; }
+
+const LogGolden kLogGoldens[] = {
+    {"log-vhf-vga", {"--adapter", "vga"}},
+    {"log-vhf-cga", {"--adapter", "cga"}},
+    {"log-vhf-vga-squares", {"--adapter", "vga", "--squares"}},
+    {"log-vhf-cga-squares", {"--adapter", "cga", "--squares"}},
+};
+
+class LogMapGolden : public ::testing::TestWithParam<LogGolden> {};
+
+TEST_P(LogMapGolden, MatchesTheReference) {
+  const LogGolden& c = GetParam();
+  const ScratchDirectory dir("log-golden");
+  std::vector<std::string> args = {(kExamples / "sample-vhf.adi").string(), "--png", "map.png"};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  const LogRun run = RunLog(args, dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const fs::path reference = fs::path(KORVALINDE_SOURCE_DIR) / "tests" / "golden" / (c.name + ".png");
+  if (std::getenv("KORVALINDE_UPDATE_GOLDEN") != nullptr) {
+    fs::copy_file(dir / "map.png", reference, fs::copy_options::overwrite_existing);
+    GTEST_SKIP() << "rewrote " << reference;
+  }
+  const PngImage actual = ReadPng(dir / "map.png");
+  const PngImage expected = ReadPng(reference);
+  ASSERT_EQ(actual.width, expected.width);
+  ASSERT_EQ(actual.height, expected.height);
+  EXPECT_TRUE(actual.rgb == expected.rgb) << "pixels differ from " << reference;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, LogMapGolden, ::testing::ValuesIn(kLogGoldens), [](const auto& paramInfo) {
+  std::string name = paramInfo.param.name;
+  for (char& ch : name) {
+    if (ch == '-') ch = '_';
+  }
+  return name;
+});
+
+TEST(LogCommandTest, ScaledPicturesAreBlocksOfTheSamePixels) {
+  const ScratchDirectory dir("log");
+  const std::string log = (kExamples / "sample-vhf.adi").string();
+  ASSERT_EQ(RunLog({log, "--adapter", "cga", "--png", "one.png"}, dir).status, 0);
+  const PngImage one = ReadPng(dir / "one.png");
+  for (const int scale : {2, 3}) {
+    const std::string name = std::to_string(scale) + ".png";
+    ASSERT_EQ(RunLog({log, "--adapter", "cga", "--png", name, "--scale", std::to_string(scale)}, dir).status, 0);
+    const PngImage big = ReadPng(dir / name);
+    ASSERT_EQ(big.width, one.width * scale);
+    ASSERT_EQ(big.height, one.height * scale);
+    int differing = 0;
+    for (int y = 0; y < big.height; ++y) {
+      for (int x = 0; x < big.width; ++x) differing += big.At(x, y) != one.At(x / scale, y / scale);
+    }
+    EXPECT_EQ(differing, 0) << scale;
+  }
+  EXPECT_EQ(RunLog({log, "--png", "x.png", "--scale", "4"}, dir).status, 64);
+}
+
+// With --white the map is the program's own screen: every path white, no legend.
 // Every contact on the map typed into the program in the log's order: the result
 // texts it draws are the table's, and its screen at the last question is the picture.
 class LogAgainstTheProgram : public ::testing::TestWithParam<std::string> {};
@@ -137,7 +204,7 @@ TEST_P(LogAgainstTheProgram, TableAndPictureAsTheProgramShowsThem) {
   const ScratchDirectory dir("log");
   dir.Write("STATION.DAT", kSampleStation);
   const LogRun log = RunLog({kSampleAdi.string(), "--station", "STATION.DAT", "--adapter", adapter, "--format",
-                             "json", "--png", "map.png"},
+                             "json", "--png", "map.png", "--white"},
                             dir);
   ASSERT_EQ(log.status, 0) << log.err;
   const nlohmann::json table = nlohmann::json::parse(log.out);
