@@ -27,6 +27,7 @@
 #include "log/azimuthal_log_map.h"
 #include "locator/locator_entry.h"
 #include "log/contact.h"
+#include "log/contact_selection.h"
 #include "log/contact_list.h"
 #include "log_live.h"
 #include "log/log_map.h"
@@ -80,6 +81,8 @@ struct Options {
   bool white = false;
   bool squares = false;
   int scale = 1;
+  ContactSelection selection;  // the dates as given, ISO, until checked
+
 };
 
 // The program's own map, or the whole world around the own station.
@@ -141,7 +144,7 @@ struct ReadLog {
   LogFormat format = LogFormat::kUndecided;
 };
 
-ReadLog ReadLogFile(const std::string& path) {
+ReadLog ReadLogFile(const std::string& path, const ContactSelection& selection = {}) {
   ReadLog log;
   InputFile file(path, "the log");
   bool tooLong = false;
@@ -149,7 +152,8 @@ ReadLog ReadLogFile(const std::string& path) {
     tooLong = tooLong || log.contacts.size() == kMostLogRecords;
     if (tooLong) return;
     log.station.Take(record);
-    log.contacts.Add(ContactFromRecord(record));
+    const LogContact contact = ContactFromRecord(record);
+    if (selection.Selects(contact)) log.contacts.Add(contact);
   });
   file.ReadAll([&](std::string_view bytes) {
     reader.Feed(bytes);
@@ -294,6 +298,19 @@ void WriteMapPicture(const Options& options, const OutputRule& rule, const HomeS
   }
 }
 
+// --since and --until as the records write their dates.
+ContactSelection SelectionOf(const Options& options) {
+  ContactSelection selection = options.selection;
+  for (const auto& [option, date] : {std::pair<std::string, std::string*>{"--since", &selection.since},
+                                     {"--until", &selection.until}}) {
+    if (date->empty()) continue;
+    const std::optional<std::string> compact = CompactIsoDate(*date);
+    if (!compact) throw Failure{kToolUsageError, option + " needs a date as YYYY-MM-DD, not \"" + *date + "\""};
+    *date = *compact;
+  }
+  return selection;
+}
+
 // Wrong names are told before anything is read. An empty name would pass for an
 // option not given.
 void CheckFileNames(const Options& options, const CLI::App& app) {
@@ -371,7 +388,7 @@ int Run(const Options& options) {
   if (!options.rotator.empty() || options.untilIdleS >= 0) {
     throw Failure{kToolUsageError, "--rotator and --until-idle belong to the live mode (--follow, --udp)"};
   }
-  ReadLog log = ReadLogFile(options.log);
+  ReadLog log = ReadLogFile(options.log, SelectionOf(options));
   OutputRule rule;
   rule.Reads("the log", options.log);
   rule.ReadsStationFilesIn("");
@@ -424,6 +441,10 @@ int main(int argc, char** argv) {
   app.add_option("--until-idle", options.untilIdleS, "live with --png: end after this many seconds without news")
       ->check(CLI::NonNegativeNumber);
   app.add_option("--stats", options.stats, "write the statistics as CSV to this file");
+  app.add_option("--band", options.selection.band, "draw and table only the contacts on this band (2m, 70cm)");
+  app.add_option("--mode", options.selection.mode, "only the contacts in this mode or submode (FT4, SSB)");
+  app.add_option("--since", options.selection.since, "only the contacts of this day (YYYY-MM-DD) and after");
+  app.add_option("--until", options.selection.until, "only the contacts of this day (YYYY-MM-DD) and before");
   app.add_flag("--white", options.white, "every path in the program's white and no band legend, as the program shows them");
   app.add_flag("--squares", options.squares, "shade the large squares of the contacts on the map");
   app.add_option("--scale", options.scale, "write the PNG 2 or 3 times its size, each pixel a crisp block")

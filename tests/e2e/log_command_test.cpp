@@ -194,6 +194,34 @@ TEST(LogCommandTest, ScaledPicturesAreBlocksOfTheSamePixels) {
   EXPECT_EQ(RunLog({log, "--png", "x.png", "--scale", "4"}, dir).status, 64);
 }
 
+// What is drawn and tabled: one band, one mode or submode, the days between two dates.
+TEST(LogCommandTest, SelectsByBandModeAndDate) {
+  const ScratchDirectory dir("log");
+  const std::string log = (kExamples / "sample-vhf.adi").string();
+  const auto calls = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {log, "--format", "json"});
+    const LogRun run = RunLog(args, dir);
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> seen;
+    const nlohmann::json table = nlohmann::json::parse(run.out);
+    for (const nlohmann::json& c : table["contacts"]) {
+      seen.push_back(c["band"].get<std::string>() + " " + c["submode"].get<std::string>() + " " +
+                     c["date"].get<std::string>());
+    }
+    return seen;
+  };
+  const std::vector<std::string> twoMetres = calls({"--band", "2M"});
+  EXPECT_EQ(twoMetres.size(), 5u);
+  for (const std::string& c : twoMetres) EXPECT_EQ(c.substr(0, 3), "2m ");
+  for (const std::string& c : calls({"--mode", "ft4"})) EXPECT_NE(c.find(" FT4 "), std::string::npos) << c;
+  EXPECT_EQ(calls({"--mode", "FT4"}).size(), 6u);
+  const std::vector<std::string> day = calls({"--since", "2026-06-04", "--until", "2026-06-04"});
+  EXPECT_EQ(day.size(), 15u);
+  for (const std::string& c : day) EXPECT_EQ(c.substr(c.size() - 10), "2026-06-04");
+  EXPECT_EQ(RunLog({log, "--since", "2026-6-4"}, dir).err,
+            "korvalinde-log: --since needs a date as YYYY-MM-DD, not \"2026-6-4\"\n");
+}
+
 // With --white the map is the program's own screen: every path white, no legend.
 // Every contact on the map typed into the program in the log's order: the result
 // texts it draws are the table's, and its screen at the last question is the picture.

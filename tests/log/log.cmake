@@ -19,3 +19,8 @@ korvalinde_test(log_stats_test
 korvalinde_test(log_contact_list_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/contact_list_test.cpp
   LIBS korvalinde_log)
+korvalinde_test(contact_selection_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/contact_selection_test.cpp
+  LIBS korvalinde_log)
+# The cases name only the parts of a selection they set.
+target_compile_options(contact_selection_test PRIVATE -Wno-missing-field-initializers)
