@@ -26,6 +26,7 @@
 
 #include "log/azimuthal_log_map.h"
 #include "locator/locator_entry.h"
+#include "log/adif_write_back.h"
 #include "log/contact.h"
 #include "log/contact_selection.h"
 #include "log/contact_list.h"
@@ -56,6 +57,9 @@ using namespace korvalinde;
 constexpr int kInputStatus = 2;    // the log or the station cannot be read or used
 
 constexpr std::size_t kChunkBytes = 64 * 1024;
+
+// Beside the table's forms, the log itself written back.
+constexpr std::string_view kAdifFormat = "adif";
 
 const std::map<std::string, TableFormat> kFormats = {
     {"text", TableFormat::kText}, {"csv", TableFormat::kCsv}, {"json", TableFormat::kJson}};
@@ -142,9 +146,12 @@ struct ReadLog {
   ContactList contacts;
   LogStation station;
   LogFormat format = LogFormat::kUndecided;
+  // For the log written back: its bytes and what each record needs of them.
+  std::string bytes;
+  std::vector<WriteBackRecord> writeBack;
 };
 
-ReadLog ReadLogFile(const std::string& path, const ContactSelection& selection = {}) {
+ReadLog ReadLogFile(const std::string& path, const ContactSelection& selection = {}, bool forWriteBack = false) {
   ReadLog log;
   InputFile file(path, "the log");
   bool tooLong = false;
@@ -152,10 +159,12 @@ ReadLog ReadLogFile(const std::string& path, const ContactSelection& selection =
     tooLong = tooLong || log.contacts.size() == kMostLogRecords;
     if (tooLong) return;
     log.station.Take(record);
+    if (forWriteBack) log.writeBack.push_back(WriteBackRecordOf(record));
     const LogContact contact = ContactFromRecord(record);
     if (selection.Selects(contact)) log.contacts.Add(contact);
   });
   file.ReadAll([&](std::string_view bytes) {
+    if (forWriteBack) log.bytes.append(bytes);
     reader.Feed(bytes);
     return !tooLong;
   });
@@ -238,17 +247,30 @@ void WriteWholeFile(const OutputRule& rule, const std::string& path, const std::
   if (!file.Commit(error)) throw Failure{kToolOutputError, error};
 }
 
-template <typename Contacts>
-void WriteTableOut(const Options& options, const OutputRule& rule, const HomeStation& home, const Contacts& contacts,
-                   TableOptions tableOptions) {
-  const TableFormat format = kFormats.at(options.format);
-  const auto write = [&](std::ostream& out) { WriteTable(out, format, home, contacts, tableOptions); };
+// The table, or the log written back, to --table or standard output.
+void WriteOutput(const Options& options, const OutputRule& rule, const std::function<void(std::ostream&)>& write) {
   if (options.table != "-") return WriteWholeFile(rule, options.table, write);
   FdStream out(STDOUT_FILENO);
   write(out);
   if (const int failure = out.Finish(); failure != 0) {
     throw Failure{kToolOutputError, CannotWrite("standard output", failure)};
   }
+}
+
+template <typename Contacts>
+void WriteTableOut(const Options& options, const OutputRule& rule, const HomeStation& home, const Contacts& contacts,
+                   TableOptions tableOptions) {
+  WriteOutput(options, rule, [&](std::ostream& out) {
+    WriteTable(out, kFormats.at(options.format), home, contacts, tableOptions);
+  });
+}
+
+// --format adif: the log itself, DISTANCE and ANT_AZ filled.
+void WriteLogBack(const Options& options, const OutputRule& rule, const ReadLog& log) {
+  WriteOutput(options, rule, [&](std::ostream& out) {
+    if (log.format == LogFormat::kAdi) return WriteAdiBack(out, log.bytes, log.writeBack, log.contacts);
+    WriteAdifRecords(out, log.contacts);
+  });
 }
 
 double RadiusKm(const Options& options) {
@@ -388,7 +410,7 @@ int Run(const Options& options) {
   if (!options.rotator.empty() || options.untilIdleS >= 0) {
     throw Failure{kToolUsageError, "--rotator and --until-idle belong to the live mode (--follow, --udp)"};
   }
-  ReadLog log = ReadLogFile(options.log, SelectionOf(options));
+  ReadLog log = ReadLogFile(options.log, SelectionOf(options), options.format == kAdifFormat);
   OutputRule rule;
   rule.Reads("the log", options.log);
   rule.ReadsStationFilesIn("");
@@ -400,7 +422,11 @@ int Run(const Options& options) {
   const TableOptions tableOptions{.points = options.points || log.format == LogFormat::kEdi};
   if (tableOptions.points) ScorePoints(log.contacts);
   if (!options.png.empty()) WriteMapPicture(options, rule, home, log.contacts);
-  WriteTableOut(options, rule, home, log.contacts, tableOptions);
+  if (options.format == kAdifFormat) {
+    WriteLogBack(options, rule, log);
+  } else {
+    WriteTableOut(options, rule, home, log.contacts, tableOptions);
+  }
   if (!options.stats.empty()) {
     const LogStats stats = ComputeStats(log.contacts, tableOptions.points);
     WriteWholeFile(rule, options.stats, [&](std::ostream& out) { WriteStatsCsv(out, stats); });
@@ -412,6 +438,12 @@ template <typename Map>
 std::vector<std::string> NamesOf(const Map& map) {
   std::vector<std::string> names;
   for (const auto& entry : map) names.push_back(entry.first);
+  return names;
+}
+
+std::vector<std::string> FormatNames() {
+  std::vector<std::string> names = NamesOf(kFormats);
+  names.emplace_back(kAdifFormat);
   return names;
 }
 
@@ -430,8 +462,8 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember(MapAdapterNames()));
   app.add_option("--png", options.png, "write the map with every path as this PNG");
   app.add_option("--table", options.table, "write the table here, - for standard output (the default)");
-  app.add_option("--format", options.format, "the table as text, csv or json")
-      ->check(CLI::IsMember(NamesOf(kFormats)));
+  app.add_option("--format", options.format, "the table as text, csv or json; adif: the log itself with DISTANCE and ANT_AZ filled")
+      ->check(CLI::IsMember(FormatNames()));
   app.add_option("--map", options.map, "the program's europe map or the azimuthal map of the whole world")
       ->check(CLI::IsMember(kMapKinds));
   app.add_option("--radius", options.radius, "how far the azimuthal map reaches, in km (20000, the default, is the whole Earth)");

@@ -43,16 +43,19 @@ std::string Quoted(std::string_view tag) {
 
 }  // namespace
 
-AdiReader::AdiReader(RecordSink sink) : sink_(std::move(sink)) {}
+AdiReader::AdiReader(RecordSink sink, std::uint64_t offset) : sink_(std::move(sink)), fed_(offset) {}
 
 void AdiReader::Feed(std::string_view bytes) {
+  const std::uint64_t size = bytes.size();
   while (!bytes.empty()) {
+    base_ = fed_ + (size - bytes.size());
     switch (state_) {
       case State::kText: TakeText(bytes); break;
       case State::kTag: TakeTag(bytes); break;
       case State::kData: TakeData(bytes); break;
     }
   }
+  fed_ += size;
 }
 
 void AdiReader::TakeText(std::string_view& bytes) {
@@ -62,22 +65,28 @@ void AdiReader::TakeText(std::string_view& bytes) {
     return;
   }
   const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
+  tagStart_ = base_ + at;
   bytes.remove_prefix(at + 1);
   tag_.clear();
   state_ = State::kTag;
 }
 
 void AdiReader::TakeTag(std::string_view& bytes) {
+  const std::uint64_t start = base_;
+  const std::size_t size = bytes.size();
   while (!bytes.empty()) {
     const char c = bytes.front();
     bytes.remove_prefix(1);
+    const std::uint64_t after = start + (size - bytes.size());
     if (c == '>') {
+      tagEnd_ = after;
       EndTag();
       return;
     }
     if (c == '<') {
       AbandonTag("is not closed by '>'");
       tag_.clear();
+      tagStart_ = after - 1;
       return;  // still in a tag: the new one
     }
     if (tag_.size() == kMaxTagBytes) {
@@ -147,6 +156,8 @@ void AdiReader::StartField(std::string_view name, std::string_view lengthDigits,
   const std::size_t significant = std::min(lengthDigits.find_first_not_of('0'), lengthDigits.size() - 1);
   fieldLengthText_ = lengthDigits.substr(significant);
   collector_.Start(field, fieldName_);
+  if (length == 0 && field == LogField::kDistance) pending_.emptyDistanceTag = {tagStart_, tagEnd_};
+  if (length == 0 && field == LogField::kAntAz) pending_.emptyAntAzTag = {tagStart_, tagEnd_};
   dataLeft_ = length;
   if (dataLeft_ == 0) {
     EndField();
@@ -168,6 +179,7 @@ void AdiReader::EndHeader() {
 
 void AdiReader::EndRecord() {
   sawAdif_ = true;
+  pending_.eorTag = {tagStart_, tagEnd_};
   if (pendingHasTags_) EmitPending();
   ClearPending();
 }
@@ -199,6 +211,7 @@ void AdiReader::Finish() {
     AbandonTag("is cut off by the end of the file");
     state_ = State::kText;
   }
+  pending_.eorTag = {fed_, fed_};
   if (pendingHasKept_ && sawAdif_) EmitPending();
   ClearPending();
 }

@@ -16,7 +16,9 @@ namespace korvalinde {
 
 class AdiReader {
  public:
-  explicit AdiReader(RecordSink sink);
+  // `offset`: where in the stream the first byte fed stands, for the byte ranges
+  // the records give.
+  explicit AdiReader(RecordSink sink, std::uint64_t offset = 0);
 
   void Feed(std::string_view bytes);
 
@@ -59,6 +61,10 @@ class AdiReader {
   bool pendingHasTags_ = false;
   std::uint64_t records_ = 0;
   bool sawAdif_ = false;
+  std::uint64_t fed_ = 0;        // bytes of the stream before this Feed
+  std::uint64_t base_ = 0;       // where the bytes a Take step is given start
+  std::uint64_t tagStart_ = 0;   // where the current tag's '<' stands
+  std::uint64_t tagEnd_ = 0;     // just after its '>'
 };
 
 }  // namespace korvalinde

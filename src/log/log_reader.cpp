@@ -34,9 +34,11 @@ void LogReader::Feed(std::string_view bytes) {
     }
     bytes.remove_prefix(1);
     pastBom_ = ++bomMatched_ == kByteOrderMark.size();
+    if (pastBom_) skipped_ += kByteOrderMark.size();
   }
   while (head_.empty() && !bytes.empty() && IsLogBlank(bytes.front())) {
     if (bytes.front() == '\n') ++blankLines_;
+    ++skipped_;
     bytes.remove_prefix(1);
   }
   const std::size_t taken = std::min(bytes.size(), kHeadBytes);
@@ -58,7 +60,7 @@ void LogReader::Decide(LogFormat format) {
     edi_ = std::make_unique<EdiReader>(sink_, blankLines_ + 1);
     edi_->Feed(head_);
   } else {
-    adi_ = std::make_unique<AdiReader>(sink_);
+    adi_ = std::make_unique<AdiReader>(sink_, skipped_);
     adi_->Feed(head_);
   }
   head_.clear();

@@ -46,6 +46,7 @@ class LogReader {
   std::size_t bomMatched_ = 0;
   bool pastBom_ = false;
   std::uint64_t blankLines_ = 0;  // line ends among the blanks before the head
+  std::uint64_t skipped_ = 0;     // bytes before the head: a byte order mark, blanks
   std::unique_ptr<AdiReader> adi_;
   std::unique_ptr<AdxReader> adx_;
   std::unique_ptr<EdiReader> edi_;

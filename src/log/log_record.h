@@ -10,6 +10,13 @@
 
 namespace korvalinde {
 
+// Where something stands in the byte stream of a log: [begin, end).
+struct ByteRange {
+  std::uint64_t begin = 0;
+  std::uint64_t end = 0;
+  bool empty() const { return begin == end; }
+};
+
 struct LogRecord {
   std::uint64_t number = 0;  // 1 for the first record of the file
   std::string call;
@@ -30,6 +37,12 @@ struct LogRecord {
   bool duplicate = false;
   // How a note names the contact's locator field.
   std::string_view gridsquareName = "GRIDSQUARE";
+  // Of a tagged ADIF record: where its <EOR> tag stands (at the end of the stream
+  // when it has none), and an empty DISTANCE or ANT_AZ field's tag; for the log
+  // written back with those fields filled.
+  ByteRange eorTag;
+  ByteRange emptyDistanceTag;
+  ByteRange emptyAntAzTag;
   // Why the record cannot be trusted (a malformed field, a field cut by the end of
   // the file); empty when it was read whole.
   std::string problem;

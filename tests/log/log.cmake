@@ -24,3 +24,6 @@ korvalinde_test(contact_selection_test
   LIBS korvalinde_log)
 # The cases name only the parts of a selection they set.
 target_compile_options(contact_selection_test PRIVATE -Wno-missing-field-initializers)
+korvalinde_test(adif_write_back_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/adif_write_back_test.cpp
+  LIBS korvalinde_log)
