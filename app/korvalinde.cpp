@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/command_line.h"
 #include "cli/rotator.h"
 #include "cli/tool_status.h"
 #include "control/program_driver.h"
@@ -72,13 +73,7 @@ int main(int argc, char** argv) {
   std::string rotatorValue;
   CLI::Option* rotatorOption = app.add_option(
       "--rotator", rotatorValue, "turn rotctld at [HOST:]PORT to the bearing of each path shown");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& error) {
-    if (error.get_exit_code() == 0) return app.exit(error);
-    std::cerr << "korvalinde: " << error.what() << " (see --help)\n";
-    return kToolUsageError;
-  }
+  if (const std::optional<int> status = ParseCommandLine(app, argc, argv)) return *status;
   std::optional<RotatorAddress> rotator;
   if (rotatorOption->count() > 0) {
     std::string error;

@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "log/azimuthal_log_map.h"
 #include "locator/locator_entry.h"
 #include "log/adif_write_back.h"
@@ -482,14 +483,7 @@ int main(int argc, char** argv) {
   app.add_option("--scale", options.scale, "write the PNG 2 or 3 times its size, each pixel a crisp block")
       ->check(CLI::IsMember({1, 2, 3}));
   app.add_flag("--points", options.points, "score contest points by the IARU Region 1 VHF rule (EDI logs always)");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& error) {
-    // --help and --version are parse "errors" too, with status 0; a real one is one line.
-    if (error.get_exit_code() == 0) return app.exit(error);
-    std::cerr << "korvalinde-log: " << error.what() << " (see --help)\n";
-    return kToolUsageError;
-  }
+  if (const std::optional<int> status = ParseCommandLine(app, argc, argv)) return *status;
   try {
     CheckFileNames(options, app);
     return Run(options);

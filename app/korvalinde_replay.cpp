@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "control/program_driver.h"
 #include "pc/adapter_names.h"
 #include "pc/cp437.h"
@@ -188,14 +189,7 @@ int main(int argc, char** argv) {
   CLI::Option* logOption = app.add_option("--log", options.logFile, "event log as JSON Lines, - for standard output");
   app.add_option("--rotator", options.rotator, "turn rotctld at [HOST:]PORT to the bearing of each path shown");
 
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& error) {
-    // --help is a parse "error" too, with status 0.
-    if (error.get_exit_code() == 0) return app.exit(error);
-    Fail(std::string(error.what()) + " (see --help)");
-    return kToolUsageError;
-  }
+  if (const std::optional<int> status = ParseCommandLine(app, argc, argv)) return *status;
   for (const CLI::Option* option : {keysFile, screens, logOption}) {
     if (option->count() > 0 && option->as<std::string>().empty()) {
       Fail(option->get_name() + " needs a file name, not an empty value");

@@ -16,6 +16,7 @@
 #include <system_error>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "cli/output_file.h"
 #include "cli/output_rule.h"
 #include "cli/tool_status.h"
@@ -209,13 +210,7 @@ int main(int argc, char** argv) {
   app.add_option("--lon", options.longitude, "longitude instead of a locator, as 11.58E");
   app.add_flag("--force", options.force, "write over a file that is there");
   app.add_flag("--check", options.check, "tell what the program will read from FILE, and every slip in it");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& error) {
-    if (error.get_exit_code() == 0) return app.exit(error);
-    std::cerr << "korvalinde-station: " << error.what() << " (see --help)\n";
-    return kToolUsageError;
-  }
+  if (const std::optional<int> status = ParseCommandLine(app, argc, argv)) return *status;
   try {
     return Run(options);
   } catch (const Failure& failure) {
