@@ -237,19 +237,39 @@ class RealWindow : public ::testing::Test {
   }
 
   // A dialog's picture, kept for a look; its text is black on grey.
-  void KeepAndCheckPicture(const NamedWindow& dialog, const std::string& name) {
-    const Screenshot shot = GrabWindow(xServer->display(), dialog.id);
-    const fs::path file = fs::path(KORVALINDE_BINARY_DIR) / "tests" / (name + ".png");
-    EXPECT_TRUE(SavePng(shot, file)) << file;
-    const long dark = std::count_if(shot.rgb.begin(), shot.rgb.end(), [](std::uint32_t rgb) {
+  static long DarkPixels(const Screenshot& shot) {
+    return std::count_if(shot.rgb.begin(), shot.rgb.end(), [](std::uint32_t rgb) {
       return ((rgb >> 16) & 0xFF) < 0x60 && ((rgb >> 8) & 0xFF) < 0x60 && (rgb & 0xFF) < 0x60;
     });
-    EXPECT_GT(dark, 1000) << "no text in the dialog; see " << file;
+  }
+
+  // SDL names the dialog's window before it maps and draws it, and only its event
+  // loop, which draws it, takes keys: a key sent to a window found by its name
+  // alone may be lost. Its text on the screen is the sign that the loop runs.
+  Screenshot WaitUntilDrawn(const NamedWindow& dialog) {
+    Screenshot shot;
+    const auto deadline = Clock::now() + milliseconds(15000);
+    do {
+      shot = GrabWindow(xServer->display(), dialog.id);
+      if (DarkPixels(shot) > kDialogTextPixels) break;
+      std::this_thread::sleep_for(milliseconds(50));
+    } while (Clock::now() < deadline);
+    return shot;
+  }
+
+  void KeepAndCheckPicture(const NamedWindow& dialog, const std::string& name) {
+    const Screenshot shot = WaitUntilDrawn(dialog);
+    const fs::path file = fs::path(KORVALINDE_BINARY_DIR) / "tests" / (name + ".png");
+    EXPECT_TRUE(SavePng(shot, file)) << file;
+    EXPECT_GT(DarkPixels(shot), kDialogTextPixels) << "no text in the dialog; see " << file;
   }
 
   void Press(const NamedWindow& dialog, const std::string& key) {
+    ASSERT_GT(DarkPixels(WaitUntilDrawn(dialog)), kDialogTextPixels) << "the dialog was never drawn";
     ASSERT_EQ(Xdotool({"key", "--window", std::to_string(dialog.id), key}), 0) << key;
   }
+
+  static constexpr long kDialogTextPixels = 1000;
 
   bool AnyProgramWindow() {
     const std::vector<NamedWindow> windows = TopLevelWindows(xServer->display());
