@@ -105,7 +105,7 @@ LiveChange LiveLog::TakeFileRecord(const LogRecord& record) {
   const std::string key = QsoKey(contact);
   // Already come over UDP: the file only confirms it.
   if (!key.empty() && udpKeys_.count(key) > 0) return change;
-  if (contact.hasPosition) contact.path = ComputePath(home_.position, contact.target.position);
+  ComputeContactPaths(contact, home_, PathFromHome(home_.position), false);
   if (!key.empty()) fileKeys_.insert(key);
   file_.push_back(contact);
   NoteArrival(contact, change);
@@ -122,7 +122,7 @@ LiveChange LiveLog::TakeWorked(const LogRecord& record) {
   const std::string key = QsoKey(contact);
   if (!key.empty() && (udpKeys_.count(key) > 0 || fileKeys_.count(key) > 0)) return change;
   if (!key.empty()) udpKeys_.insert(key);
-  contact.path = ComputePath(home_.position, contact.target.position);
+  ComputeContactPaths(contact, home_, PathFromHome(home_.position), false);
   contact.number = udp_.size() + 1;
   udp_.push_back(contact);
   NoteArrival(contact, change);

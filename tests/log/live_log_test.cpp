@@ -66,6 +66,25 @@ TEST(LiveLog, OneQsoFromBothMessagesOfWsjtxIsOneContact) {
   EXPECT_EQ(other.Contacts().size(), 1u);
 }
 
+// The live table is the log tool's table: both paths of each contact, from the file
+// and from WSJT-X alike.
+TEST(LiveLog, ContactsHaveTheFiguresOfTheLogTool) {
+  LiveLog live = Live();
+  const std::vector<LogRecord> records = Records("<call:4>DL1A <gridsquare:6>JO62QM <eor>");
+  live.TakeFileRecord(records[0]);
+  live.TakeDatagram(QsoLoggedDatagram("F5XYZ", "JN18"));
+  std::vector<LogContact> wanted = {ContactFromRecord(records[0]), live.Contacts()[1]};
+  ComputePaths(wanted, Home());
+  ASSERT_EQ(live.Contacts().size(), 2u);
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    const LogContact& contact = live.Contacts()[i];
+    EXPECT_EQ(contact.path.distanceKm, wanted[i].path.distanceKm) << i;
+    EXPECT_EQ(contact.longPath.distanceKm, wanted[i].longPath.distanceKm) << i;
+    EXPECT_EQ(contact.longPath.bearingDeg, wanted[i].longPath.bearingDeg) << i;
+    EXPECT_GT(contact.longPath.distanceKm, 20000) << i;
+  }
+}
+
 TEST(LiveLog, FileContactsAreForgottenWhenTheFileIsReadAgain) {
   LiveLog live = Live();
   for (const LogRecord& record : Records("<call:4>DL1A <gridsquare:6>JO62QM <eor><call:4>DL2B <eor>")) {
