@@ -155,7 +155,8 @@ int Write(const Options& options, const std::optional<std::string>& locator, con
   WholeFile out;
   if (!out.Open(target, error)) throw Failure{kToolOutputError, error};
   int failure = WriteAll(out.fd(), StationFileText(fields));
-  if (failure == 0 && ::fsync(out.fd()) != 0) failure = errno;
+  // A FIFO or a device given as FILE cannot be synced (EINVAL): what was written is there.
+  if (failure == 0 && ::fsync(out.fd()) != 0 && errno != EINVAL) failure = errno;
   if (failure != 0) throw Failure{kToolOutputError, CannotWrite(target.string(), failure)};
   bool existed = false;
   if (!(options.force ? out.Commit(error) : out.CommitNew(error, existed))) {
