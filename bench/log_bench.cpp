@@ -1,5 +1,6 @@
 // A generated log of 100,000 contacts read, computed and tabled as korvalinde-log
-// does without a picture; and the heap the reader needs while it reads logs of
+// does without a picture, in text and in JSON (bench/adif-parser-ts parses the same
+// log in Node for comparison); and the heap the reader needs while it reads logs of
 // growing size without keeping a table, which must stay the same.
 
 #include <benchmark/benchmark.h>
@@ -89,30 +90,33 @@ class CountingBuffer : public std::streambuf {
   }
 };
 
+// As korvalinde-log does: every record into the compact list, the paths from the
+// log's own station, the table in text (0) or JSON (1).
 void BM_ReadComputeAndTable(benchmark::State& state) {
   const std::string log = GeneratedLog(static_cast<int>(state.range(0)));
+  const TableFormat format = state.range(1) == 0 ? TableFormat::kText : TableFormat::kJson;
   std::size_t tableBytes = 0;
-  std::size_t heapForTable = 0;
   for (auto _ : state) {
-    const std::size_t heapBefore = liveBytes;
-    peakBytes = liveBytes;
-    LogContacts table;
-    LogReader reader([&](LogRecord record) { table.Take(record); });
+    ContactList contacts;
+    LogStation station;
+    LogReader reader([&](LogRecord record) {
+      station.Take(record);
+      contacts.Add(ContactFromRecord(record));
+    });
     Read(log, reader);
-    const HomeStation home = *table.station.station();
-    ComputePaths(table.contacts, home);
+    const HomeStation home = *station.station();
+    contacts.ComputePaths(home, true);
     CountingBuffer buffer;
     std::ostream out(&buffer);
-    WriteTable(out, TableFormat::kText, home, table.contacts);
+    WriteTable(out, format, home, contacts);
     tableBytes = buffer.bytes;
-    heapForTable = peakBytes - heapBefore;
   }
+  state.SetLabel(format == TableFormat::kText ? "text" : "json");
   state.counters["contacts"] = static_cast<double>(state.range(0));
+  state.counters["log_bytes"] = static_cast<double>(log.size());
   state.counters["table_bytes"] = static_cast<double>(tableBytes);
-  state.counters["peak_heap_bytes_per_contact"] =
-      static_cast<double>(heapForTable) / static_cast<double>(state.range(0));
 }
-BENCHMARK(BM_ReadComputeAndTable)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadComputeAndTable)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond);
 
 // Without a table the reader's heap is that of one record, whatever the log's size.
 void BM_ReadWithoutTable(benchmark::State& state) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -107,7 +109,28 @@ ExactDecimal ExactDigits(double magnitude, int fractionDigits) {
 // from zero. The rounding looks at the exact decimal expansion, so a value that
 // is a true half (0.125) goes up while one just below it in binary (2.675) does
 // not; printf would round the first to even.
+// The same digits without the exact expansion, for the common value that is not
+// within rounding error of a half at its last decimal: the scaled product is then
+// within half an ulp of the exact one, too little to cross the half. False when the
+// value is too near a half, or too large, to tell this way.
+bool FastRoundedDigits(double magnitude, int decimals, std::string& digits) {
+  constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  if (decimals >= static_cast<int>(std::size(kPowers))) return false;
+  const double scaled = magnitude * kPowers[decimals];
+  if (!(scaled < 1e15)) return false;
+  const double whole = std::floor(scaled);
+  const double fraction = scaled - whole;
+  if (std::fabs(fraction - 0.5) <= scaled * 0x1p-50 + 0x1p-60) return false;
+  digits = std::to_string(static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0));
+  if (digits.size() <= static_cast<std::size_t>(decimals)) {
+    digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
+  }
+  if (decimals > 0) digits.insert(digits.size() - static_cast<std::size_t>(decimals), 1, '.');
+  return true;
+}
+
 std::string RoundedDigits(double magnitude, int decimals) {
+  if (std::string digits; FastRoundedDigits(magnitude, decimals, digits)) return digits;
   const ExactDecimal exact = ExactDigits(magnitude, decimals + 1);
   std::string digits = exact.integer;
   digits.append(exact.fraction, 0, static_cast<std::size_t>(decimals));

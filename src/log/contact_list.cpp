@@ -1,5 +1,6 @@
 #include "log/contact_list.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <string_view>
@@ -82,6 +83,11 @@ void ContactList::Add(const LogContact& contact) {
     PutText(record, *text);
   }
   if (contact.recordStation) {
+    const std::string& locator = contact.recordStation->locatorText;
+    if (stationLocators_.size() < 2 &&
+        std::find(stationLocators_.begin(), stationLocators_.end(), locator) == stationLocators_.end()) {
+      stationLocators_.push_back(locator);
+    }
     PutText(record, contact.recordStation->locatorText);
     PutPosition(record, contact.recordStation->position);
   }
@@ -97,6 +103,12 @@ void ContactList::Add(const LogContact& contact) {
   }
   chunks_.back() += record;
   ++count_;
+}
+
+bool ContactList::FromOtherStations() const {
+  if (!recordStations_) return false;
+  return std::any_of(stationLocators_.begin(), stationLocators_.end(),
+                     [&](const std::string& locator) { return locator != homeStation_.locatorText; });
 }
 
 void ContactList::ComputePaths(const HomeStation& home, bool recordStations) {

@@ -39,6 +39,9 @@ class ContactList {
   // From now on every contact comes through `step` too, after its paths: what the
   // plain list's contacts would have been given one by one (their points).
   void AmendEach(std::function<void(LogContact&)> step) { amend_ = std::move(step); }
+  // Whether some contact's path starts at a station other than the home of
+  // ComputePaths: a record's own one, with `recordStations`.
+  bool FromOtherStations() const;
   // The bytes the list holds, for the record of its size.
   std::size_t bytesHeld() const;
 
@@ -83,6 +86,7 @@ class ContactList {
   HomeStation homeStation_;
   bool recordStations_ = false;
   std::function<void(LogContact&)> amend_;
+  std::vector<std::string> stationLocators_;  // the records' own, the first two that differ
 };
 
 }  // namespace korvalinde

@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
-#include <set>
+#include <unordered_set>
 #include <string_view>
 
 #include "common/number_text.h"
@@ -42,15 +43,17 @@ std::string_view WithoutLeadingZeros(std::string_view digits) {
 // The figures of one band, or of the whole log, while they are added up.
 struct Tally {
   BandStats stats;
-  std::set<std::string> squares;
-  std::set<std::string> fields;
+  // The locator's first four and first two characters, packed into a number.
+  std::unordered_set<std::uint32_t> squares;
+  std::unordered_set<std::uint32_t> fields;
 
   void Add(const LogContact& contact) {
     ++stats.qsos;
     if (contact.onMap) ++stats.onMap;
     if (!contact.hasPosition) return;
-    squares.insert(contact.locator.substr(0, 4));
-    fields.insert(contact.locator.substr(0, 2));
+    const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(contact.locator[i])); };
+    fields.insert(byte(0) << 8 | byte(1));
+    squares.insert(byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3));
     if (contact.duplicate) return;
     stats.totalKm += contact.path.distanceKm;
     stats.points += static_cast<std::uint64_t>(contact.points);
@@ -151,29 +154,44 @@ namespace {
 
 template <typename Contacts>
 LogStats ComputeStatsOf(const Contacts& contacts, bool withPoints) {
-  Tally all;
-  std::vector<std::string> order;
-  std::vector<Tally> bands;
-  for (const LogContact& contact : contacts) {
-    all.Add(contact);
-    const std::string key = LowerAscii(contact.band);
-    std::size_t i = 0;
-    while (i < order.size() && order[i] != key) ++i;
-    if (i == order.size()) {
-      order.push_back(key);
-      bands.emplace_back();
-      bands.back().stats.band = contact.band;
-    }
-    bands[i].Add(contact);
-  }
-  LogStats stats;
-  stats.withPoints = withPoints;
-  stats.all = all.Done();
-  for (Tally& band : bands) stats.bands.push_back(band.Done());
-  return stats;
+  StatsCollector collector(withPoints);
+  for (const LogContact& contact : contacts) collector.Add(contact);
+  return collector.Done();
 }
 
 }  // namespace
+
+struct StatsCollector::Tallies {
+  Tally all;
+  std::vector<std::string> order;
+  std::vector<Tally> bands;
+};
+
+StatsCollector::StatsCollector(bool withPoints) : withPoints_(withPoints), tallies_(std::make_unique<Tallies>()) {}
+
+StatsCollector::~StatsCollector() = default;
+
+void StatsCollector::Add(const LogContact& contact) {
+  Tallies& t = *tallies_;
+  t.all.Add(contact);
+  const std::string key = LowerAscii(contact.band);
+  std::size_t i = 0;
+  while (i < t.order.size() && t.order[i] != key) ++i;
+  if (i == t.order.size()) {
+    t.order.push_back(key);
+    t.bands.emplace_back();
+    t.bands.back().stats.band = contact.band;
+  }
+  t.bands[i].Add(contact);
+}
+
+LogStats StatsCollector::Done() {
+  LogStats stats;
+  stats.withPoints = withPoints_;
+  stats.all = tallies_->all.Done();
+  for (Tally& band : tallies_->bands) stats.bands.push_back(band.Done());
+  return stats;
+}
 
 LogStats ComputeStats(const std::vector<LogContact>& contacts, bool withPoints) {
   return ComputeStatsOf(contacts, withPoints);

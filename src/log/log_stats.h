@@ -4,6 +4,7 @@
 // Region 1 VHF rule; for the whole log and for each band.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -48,6 +49,23 @@ struct LogStats {
   BandStats all;
   std::vector<BandStats> bands;  // in the order the log first names them
   bool withPoints = false;
+};
+
+// The statistics added up contact by contact, for a writer that goes through the
+// contacts once.
+class StatsCollector {
+ public:
+  explicit StatsCollector(bool withPoints);
+  ~StatsCollector();
+  StatsCollector(const StatsCollector&) = delete;
+  StatsCollector& operator=(const StatsCollector&) = delete;
+  void Add(const LogContact& contact);
+  LogStats Done();
+
+ private:
+  struct Tallies;
+  bool withPoints_;
+  std::unique_ptr<Tallies> tallies_;
 };
 
 // Bands are told apart in any letter case, as ADIF names them.

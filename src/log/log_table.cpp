@@ -120,6 +120,16 @@ void WriteTextLine(std::ostream& out, const std::array<std::string, kTextColumnC
   out << line << '\n';
 }
 
+// Whether the text needs its FROM column. The compact list knows without being gone
+// through, which would work every path out once more.
+bool FromOtherStations(const std::vector<LogContact>& contacts, const HomeStation& home) {
+  return std::any_of(contacts.begin(), contacts.end(), [&](const LogContact& contact) {
+    return contact.hasPosition && contact.fromLocator != home.locatorText;
+  });
+}
+
+bool FromOtherStations(const ContactList& contacts, const HomeStation&) { return contacts.FromOtherStations(); }
+
 // The program's own texts, blanks and all, with the units as the panel shows them.
 template <typename Contacts>
 void WriteText(std::ostream& out, const HomeStation& home, const Contacts& contacts, TableOptions options) {
@@ -127,12 +137,12 @@ void WriteText(std::ostream& out, const HomeStation& home, const Contacts& conta
       << "  " << LatitudeText(home.position.latitude) << "\n\n";
   std::array<std::string, kTextColumnCount> headings;
   for (std::size_t i = 0; i < headings.size(); ++i) headings[i] = kTextColumns[i].heading;
-  const bool withFrom = std::any_of(contacts.begin(), contacts.end(), [&](const LogContact& contact) {
-    return contact.hasPosition && contact.fromLocator != home.locatorText;
-  });
+  const bool withFrom = FromOtherStations(contacts, home);
   WriteTextLine(out, headings, "NOTE", withFrom);
   std::size_t onMap = 0;
+  StatsCollector stats(options.points);
   for (const LogContact& contact : contacts) {
+    stats.Add(contact);
     std::array<std::string, kTextColumnCount> cells = {Printable(contact.call), Printable(contact.qsoDate),
                                          Printable(contact.timeOn), Printable(contact.band),
                                          Printable(ShownMode(contact)),  Printable(LocatorColumn(contact))};
@@ -149,7 +159,7 @@ void WriteText(std::ostream& out, const HomeStation& home, const Contacts& conta
     if (contact.onMap) ++onMap;
   }
   out << '\n' << onMap << " of " << contacts.size() << " contacts on the map\n";
-  WriteStatsText(out, ComputeStats(contacts, options.points));
+  WriteStatsText(out, stats.Done());
 }
 
 // A spreadsheet would take a cell that starts with one of these for a formula.
@@ -201,6 +211,52 @@ std::string JsonText(const nlohmann::json& value) {
   return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// "key": after the object's first member a comma first.
+void AppendJsonKey(std::string& out, std::string_view key) {
+  if (out.back() != '{') out += ',';
+  out += '"';
+  out += key;
+  out += "\":";
+}
+
+// A JSON string: valid UTF-8 as it is, each broken piece as U+FFFD (as the JSON
+// library writes the station and the statistics), quotes, backslashes and control
+// characters escaped.
+void AppendJsonString(std::string& out, std::string_view text) {
+  out += '"';
+  while (!text.empty()) {
+    const auto c = static_cast<unsigned char>(text.front());
+    if (c >= 0x80) {
+      std::size_t length = 0;
+      if (DecodeUtf8(text, length)) {
+        out.append(text.substr(0, length));
+      } else {
+        out += "\xEF\xBF\xBD";
+      }
+      text.remove_prefix(std::max<std::size_t>(length, 1));
+      continue;
+    }
+    text.remove_prefix(1);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          constexpr std::string_view kHex = "0123456789abcdef";
+          out += "\\u00";
+          out += kHex[c >> 4];
+          out += kHex[c & 15];
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  out += '"';
+}
+
 // One object a line inside the list, so that a long log is written as it goes.
 template <typename Contacts>
 void WriteJson(std::ostream& out, const HomeStation& home, const Contacts& contacts, TableOptions options) {
@@ -211,40 +267,52 @@ void WriteJson(std::ostream& out, const HomeStation& home, const Contacts& conta
       {"latitude_deg", JsonNumber(SignedDegrees(home.position.latitude))},
       {"longitude_deg", JsonNumber(EastDegrees(home.position.longitude))}};
   out << "{\"station\":" << JsonText(station) << ",\n\"contacts\":[";
-  // One object, its members given new values row by row: building a fresh one for
-  // every row took most of the time.
-  nlohmann::json row = nlohmann::json::object();
+  // Each row written by hand: a JSON object built and dumped for every row took
+  // most of the time of a long log.
+  std::string row;
   bool first = true;
+  StatsCollector stats(options.points);
   for (const LogContact& contact : contacts) {
+    stats.Add(contact);
     const ContactFigures figures = FiguresOf(contact);
-    row["record"] = contact.number;
-    row["call"] = contact.call;
-    row["date"] = IsoDate(contact.qsoDate);
-    row["time"] = IsoTime(contact.timeOn);
-    row["band"] = contact.band;
-    row["mode"] = contact.mode;
-    row["submode"] = contact.submode;
-    row["locator"] = LocatorColumn(contact);
-    row["grid_given"] = contact.grid;
-    row["grid_used"] = contact.locator;
-    row["grid_rule"] = contact.gridRule;
-    row["longitude_w"] = JsonNumber(figures.longitudeW);
-    row["latitude_n"] = JsonNumber(figures.latitudeN);
-    row["latitude_deg"] = JsonNumber(figures.latitudeDeg);
-    row["longitude_deg"] = JsonNumber(figures.longitudeDeg);
-    row["distance_km"] = JsonNumber(figures.distanceKm);
-    row["bearing_deg"] = JsonNumber(figures.bearingDeg);
-    row["long_path_km"] = JsonNumber(figures.longPathKm);
-    row["long_path_bearing_deg"] = JsonNumber(figures.longPathBearingDeg);
-    row["my_locator"] = contact.fromLocator;
-    row["points"] = JsonNumber(PointsText(contact, options));
-    row["claimed_points"] = contact.claimedPoints;
-    row["on_map"] = contact.onMap;
-    row["note"] = contact.note;
-    out << (first ? "\n" : ",\n") << JsonText(row);
+    row.assign(first ? "\n{" : ",\n{");
     first = false;
+    const auto text = [&](std::string_view key, std::string_view value) {
+      AppendJsonKey(row, key);
+      AppendJsonString(row, value);
+    };
+    const auto number = [&](std::string_view key, std::string_view value) {
+      AppendJsonKey(row, key);
+      row += value.empty() ? std::string_view("null") : value;
+    };
+    number("record", std::to_string(contact.number));
+    text("call", contact.call);
+    text("date", IsoDate(contact.qsoDate));
+    text("time", IsoTime(contact.timeOn));
+    text("band", contact.band);
+    text("mode", contact.mode);
+    text("submode", contact.submode);
+    text("locator", LocatorColumn(contact));
+    text("grid_given", contact.grid);
+    text("grid_used", contact.locator);
+    text("grid_rule", contact.gridRule);
+    number("longitude_w", figures.longitudeW);
+    number("latitude_n", figures.latitudeN);
+    number("latitude_deg", figures.latitudeDeg);
+    number("longitude_deg", figures.longitudeDeg);
+    number("distance_km", figures.distanceKm);
+    number("bearing_deg", figures.bearingDeg);
+    number("long_path_km", figures.longPathKm);
+    number("long_path_bearing_deg", figures.longPathBearingDeg);
+    text("my_locator", contact.fromLocator);
+    number("points", PointsText(contact, options));
+    text("claimed_points", contact.claimedPoints);
+    number("on_map", contact.onMap ? "true" : "false");
+    text("note", contact.note);
+    row += '}';
+    out << row;
   }
-  out << "\n],\n\"stats\":" << StatsJsonText(ComputeStats(contacts, options.points)) << "}\n";
+  out << "\n],\n\"stats\":" << StatsJsonText(stats.Done()) << "}\n";
 }
 
 }  // namespace

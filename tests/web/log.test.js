@@ -272,7 +272,8 @@ describe('the own station and what the page refuses', () => {
 
     const split = scratchFile('split.adi', '<CALL:1>A<GRIDSQUARE:6>IO94WM<MY_GRIDSQUARE:6>JO40AA<EOR>' +
       '<CALL:1>B<GRIDSQUARE:6>IO94WM<MY_GRIDSQUARE:6>JO41AA<EOR>');
-    assert.equal(runCommand(split, { station: null }).status, 2, 'the command asks for --station');
+    // The command draws each record from its own station; the page takes the form's.
+    assert.equal(runCommand(split, { station: null }).status, 0, 'the command takes each record\'s station');
     const shown = await chooseLog(page, split);
     assert.match(shown.note, /^records 1 and 2 disagree on the own station .*; the station of the form is used$/);
     await assertAsTheCommand(page, shown, runCommand(split, { station }), 'disagreeing records');
