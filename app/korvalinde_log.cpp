@@ -345,6 +345,13 @@ void CheckFileNames(const Options& options, const CLI::App& app) {
       throw Failure{kToolUsageError, option + " needs a file name, not an empty value"};
     }
   }
+  // "-" is standard output for the table only; for these it would be a file named "-".
+  for (const auto& [option, value] : {std::pair<std::string, const std::string&>{"--png", options.png},
+                                      {"--stats", options.stats}}) {
+    if (value == "-") {
+      throw Failure{kToolUsageError, option + " -: standard output is the table's; name a file (./- for one named -)"};
+    }
+  }
   if (!options.radius.empty() || app.count("--radius") > 0) {
     if (options.map != "azimuthal") throw Failure{kToolUsageError, "--radius is for --map azimuthal only"};
     if (!ReadMapRadiusKm(options.radius)) {

@@ -419,6 +419,9 @@ TEST(LogCommandTest, WrongOptionsAndUnwritableOutputs) {
       {{"log.adi", "--png", ""}, 64, "--png needs a file name, not an empty value"},
       {{"log.adi", "--table", ""}, 64, "--table needs a file name, not an empty value"},
       {{"log.adi", "--station", ""}, 64, "--station needs a file name, not an empty value"},
+      // Standard output is the table's: these made a file named "-".
+      {{"log.adi", "--png", "-"}, 64, "--png -: standard output is the table's; name a file (./- for one named -)"},
+      {{"log.adi", "--stats", "-"}, 64, "--stats -: standard output is the table's; name a file (./- for one named -)"},
       {{"log.adi", "--table", "no/such/folder.txt"}, 74, "cannot write no/such/folder.txt: No such file or directory"},
       {{"log.adi", "--png", "no/such/folder.png"}, 74, "cannot write no/such/folder.png: No such file or directory"},
       {{"log.adi", "--table", "/dev/full"}, 74, "cannot write /dev/full: No space left on device"},
@@ -437,6 +440,7 @@ TEST(LogCommandTest, WrongOptionsAndUnwritableOutputs) {
   ASSERT_EQ(::lstat("/dev/full", &full), 0);
   EXPECT_TRUE(S_ISCHR(full.st_mode));
   EXPECT_TRUE(fs::is_empty(dir / "folder"));
+  EXPECT_FALSE(fs::exists(dir / "-"));
   EXPECT_TRUE(fs::is_socket(dir / "socket"));
   ::close(socketFd);
 }
