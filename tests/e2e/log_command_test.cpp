@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/golden_picture.h"
 #include "e2e/replay_run.h"
 #include "support/child_process.h"
 #include "support/png_reader.h"
@@ -154,25 +155,11 @@ TEST_P(LogMapGolden, MatchesTheReference) {
   args.insert(args.end(), c.args.begin(), c.args.end());
   const LogRun run = RunLog(args, dir);
   ASSERT_EQ(run.status, 0) << run.err;
-  const fs::path reference = fs::path(KORVALINDE_SOURCE_DIR) / "tests" / "golden" / (c.name + ".png");
-  if (std::getenv("KORVALINDE_UPDATE_GOLDEN") != nullptr) {
-    fs::copy_file(dir / "map.png", reference, fs::copy_options::overwrite_existing);
-    GTEST_SKIP() << "rewrote " << reference;
-  }
-  const PngImage actual = ReadPng(dir / "map.png");
-  const PngImage expected = ReadPng(reference);
-  ASSERT_EQ(actual.width, expected.width);
-  ASSERT_EQ(actual.height, expected.height);
-  EXPECT_TRUE(actual.rgb == expected.rgb) << "pixels differ from " << reference;
+  ExpectGoldenPicture(dir / "map.png", c.name);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, LogMapGolden, ::testing::ValuesIn(kLogGoldens), [](const auto& paramInfo) {
-  std::string name = paramInfo.param.name;
-  for (char& ch : name) {
-    if (ch == '-') ch = '_';
-  }
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Pictures, LogMapGolden, ::testing::ValuesIn(kLogGoldens),
+                         [](const auto& paramInfo) { return GoldenTestName(paramInfo.param.name); });
 
 TEST(LogCommandTest, ScaledPicturesAreBlocksOfTheSamePixels) {
   const ScratchDirectory dir("log");

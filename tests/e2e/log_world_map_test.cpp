@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/golden_picture.h"
 #include "support/child_process.h"
 #include "support/png_reader.h"
 #include "support/scratch_directory.h"
@@ -81,28 +82,11 @@ TEST_P(WorldMapGolden, MatchesTheReference) {
   const LogRun run = RunLog(args, dir);
   ASSERT_EQ(run.status, 0) << run.err;
 
-  const fs::path reference = fs::path(KORVALINDE_SOURCE_DIR) / "tests" / "golden" / (c.name + ".png");
-  if (std::getenv("KORVALINDE_UPDATE_GOLDEN") != nullptr) {
-    fs::copy_file(dir / "map.png", reference, fs::copy_options::overwrite_existing);
-    GTEST_SKIP() << "rewrote " << reference;
-  }
-  ASSERT_TRUE(fs::exists(reference)) << "no reference " << reference;
-  const PngImage actual = ReadPng(dir / "map.png");
-  const PngImage expected = ReadPng(reference);
-  ASSERT_EQ(actual.width, expected.width);
-  ASSERT_EQ(actual.height, expected.height);
-  int differing = 0;
-  for (std::size_t i = 0; i < actual.rgb.size(); ++i) differing += actual.rgb[i] != expected.rgb[i];
-  EXPECT_EQ(differing, 0) << "pixels differ from " << reference;
+  ExpectGoldenPicture(dir / "map.png", c.name);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, WorldMapGolden, ::testing::ValuesIn(kWorldGoldens), [](const auto& paramInfo) {
-  std::string name = paramInfo.param.name;
-  for (char& ch : name) {
-    if (ch == '-') ch = '_';
-  }
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Pictures, WorldMapGolden, ::testing::ValuesIn(kWorldGoldens),
+                         [](const auto& paramInfo) { return GoldenTestName(paramInfo.param.name); });
 
 TEST(WorldMapCommand, RefusesABadRadiusOrAMapItDoesNotHave) {
   const ScratchDirectory dir("world-usage");
