@@ -106,6 +106,25 @@ describe('on a phone, 390 x 844 with touch', () => {
   });
 });
 
+test('on a phone the log table shows its key columns without a scroll, the others a scroll away', async () => {
+  const page = await newPage(browser);
+  await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true });
+  await page.goto(`${site.origin}/?mode=log`);
+  await page.waitForFunction(() => window.korvalinde.state === 'waiting');
+  await (await page.$('#log-file')).uploadFile(sampleAdi);
+  await page.waitForFunction(() => window.korvalinde.log?.table);
+  const layout = await page.evaluate(() => ({
+    pageWidth: document.documentElement.scrollWidth,
+    right: Object.fromEntries([...document.querySelectorAll('#log-table th')].map((th) => [th.dataset.key, th.getBoundingClientRect().right])),
+    scrolls: document.getElementById('log-table-frame').scrollWidth > document.getElementById('log-table-frame').clientWidth,
+  }));
+  assert.ok(layout.pageWidth <= 390, `the page fits (${layout.pageWidth})`);
+  for (const key of ['record', 'call', 'locator', 'distance_km', 'bearing_deg']) {
+    assert.ok(layout.right[key] <= 390, `${key} on the screen (${layout.right[key]})`);
+  }
+  assert.ok(layout.scrolls, 'the other columns a scroll away');
+});
+
 describe('by keyboard alone', () => {
   // What names a control in the walk: its id, its name, or its text.
   function focusedControl(page) {
