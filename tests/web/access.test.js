@@ -8,24 +8,13 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  canvasPixels, chooseFileWithKey, closeBrowser, differingPixels, launchBrowser, newPage, openProgram, replay, serveSite, settled,
-  sourceDir, typeKeys,
+  canvasPixels, chooseFileWithKey, differingPixels, newPage, openProgram, replay, settled, sourceDir, typeKeys,
+  useSiteAndBrowser,
 } from './support.js';
 
 const sampleAdi = path.join(sourceDir, 'examples/sample-log.adi');
 
-let browser;
-let site;
-
-before(async () => {
-  site = await serveSite();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  if (browser) await closeBrowser(browser);
-  site?.server.close();
-});
+const env = useSiteAndBrowser(before, after);
 
 async function assertScreenIsReplays(page, keys, what) {
   await settled(page);
@@ -43,9 +32,9 @@ describe('on a phone, 390 x 844 with touch', () => {
   }
 
   test('the README\'s contact typed on the key line and the buttons, with the replay\'s screens', async () => {
-    const page = await newPage(browser);
+    const page = await newPage(env.browser);
     await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
-    await openProgram(page, site.origin);
+    await openProgram(page, env.site.origin);
 
     const layout = await page.evaluate(() => {
       const box = (element) => element.getBoundingClientRect().toJSON();
@@ -107,9 +96,9 @@ describe('on a phone, 390 x 844 with touch', () => {
 });
 
 test('on a phone the log table shows its key columns without a scroll, the others a scroll away', async () => {
-  const page = await newPage(browser);
+  const page = await newPage(env.browser);
   await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true });
-  await page.goto(`${site.origin}/?mode=log`);
+  await page.goto(`${env.site.origin}/?mode=log`);
   await page.waitForFunction(() => window.korvalinde.state === 'waiting');
   await (await page.$('#log-file')).uploadFile(sampleAdi);
   await page.waitForFunction(() => window.korvalinde.log?.table);
@@ -162,8 +151,8 @@ describe('by keyboard alone', () => {
     'mode', 'adapter', 'apply', 'fullscreen', ...STATION_CONTROLS];
 
   test('the map mode: the screen has the focus, Tab leaves it and walks every control both ways', async () => {
-    const page = await newPage(browser);
-    await openProgram(page, site.origin);
+    const page = await newPage(env.browser);
+    await openProgram(page, env.site.origin);
     assert.equal((await focusedControl(page)).name, 'screen');
     assert.deepEqual(await tabWalk(page), MAP_CONTROLS);
     assert.deepEqual(await tabWalk(page, true), [...MAP_CONTROLS].reverse());
@@ -172,8 +161,8 @@ describe('by keyboard alone', () => {
   });
 
   test('the log mode: a log chosen by keyboard, then every control and the sort buttons', async () => {
-    const page = await newPage(browser);
-    await page.goto(`${site.origin}/?mode=log`);
+    const page = await newPage(env.browser);
+    await page.goto(`${env.site.origin}/?mode=log`);
     await page.waitForFunction(() => window.korvalinde.state === 'waiting');
     await page.keyboard.press('Tab');
     const before = ['mode', 'adapter', 'log-map', 'apply', 'fullscreen', 'log-choose'];
@@ -193,8 +182,8 @@ describe('by keyboard alone', () => {
   });
 
   test('a STATION.DAT chosen by keyboard is used', async () => {
-    const page = await newPage(browser);
-    await openProgram(page, site.origin);
+    const page = await newPage(env.browser);
+    await openProgram(page, env.site.origin);
     const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'korvalinde-keyboard-'));
     const file = path.join(scratch, 'station.dat');
     const station = 'OE1XX\r\nWIEN\r\nJN88ef\r\n48.2\r\n-16.37\r\n';
@@ -211,8 +200,8 @@ describe('by keyboard alone', () => {
   });
 
   test('a locator typed with a select focused changes no choice and reaches no program', async () => {
-    const page = await newPage(browser);
-    await openProgram(page, site.origin);
+    const page = await newPage(env.browser);
+    await openProgram(page, env.site.origin);
     await page.evaluate(() => { window.samePage = true; });
     for (const select of ['#mode', '#adapter', '[name=east-west]']) {
       const value = await page.$eval(select, (element) => element.value);
@@ -245,14 +234,14 @@ describe('for a screen reader', () => {
         if (region) window.saidTexts.push([...region.children].map((line) => line.textContent));
       }).observe(document, { subtree: true, childList: true });
     });
-    await openProgram(page, site.origin);
+    await openProgram(page, env.site.origin);
     assert.equal(await page.$eval('#program-text', (region) => region.getAttribute('aria-live')), 'polite');
   }
   const said = (page) => page.$$eval('#program-text p', (lines) => lines.map((line) => line.textContent));
   const everythingSaid = (page) => page.evaluate(() => window.saidTexts);
 
   test('the live region says the README\'s contact step by step, the questions and the end', async () => {
-    const page = await newPage(browser);
+    const page = await newPage(env.browser);
     await openRecorded(page);
     const steps = [
       ['', ['KORVALINDE 1.0 - Locator, QRB und Richtung auf der Karte',
@@ -278,7 +267,7 @@ describe('for a screen reader', () => {
   });
 
   test('the refusal of an off-map locator is said during its pause, and then the question again', async () => {
-    const page = await newPage(browser);
+    const page = await newPage(env.browser);
     await openRecorded(page);
     await typeKeys(page, ' aa00aa<Enter>');
     await settled(page);
@@ -289,7 +278,7 @@ describe('for a screen reader', () => {
   });
 
   test('without a STATION.DAT the run-time error is said with the end', async () => {
-    const page = await newPage(browser);
+    const page = await newPage(env.browser);
     await openRecorded(page);
     await Promise.all([page.waitForNavigation(), page.click('#station-forget')]);
     await settled(page);

@@ -7,22 +7,11 @@ import { createRequire } from 'node:module';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { closeBrowser, launchBrowser, newPage, openProgram, serveSite, settled, sourceDir, typeKeys } from './support.js';
+import { newPage, openProgram, settled, sourceDir, typeKeys, useSiteAndBrowser } from './support.js';
 
 const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
-let browser;
-let site;
-
-before(async () => {
-  site = await serveSite();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  if (browser) await closeBrowser(browser);
-  site?.server.close();
-});
+const env = useSiteAndBrowser(before, after);
 
 // The violations axe finds in the page as it stands, one line each.
 async function violations(page) {
@@ -37,9 +26,9 @@ async function violations(page) {
 for (const [viewport, what] of [[{ width: 1100, height: 1100 }, 'a wide screen'],
   [{ width: 390, height: 844, isMobile: true, hasTouch: true }, 'a phone']]) {
   test(`on ${what}: the map mode, the page after the end, and the log mode with the sample log`, async () => {
-    const page = await newPage(browser);
+    const page = await newPage(env.browser);
     await page.setViewport(viewport);
-    await openProgram(page, site.origin);
+    await openProgram(page, env.site.origin);
     await typeKeys(page, ' jo40aa<Enter>');
     await settled(page);
     assert.deepEqual(await violations(page), [], 'the map mode');
@@ -48,7 +37,7 @@ for (const [viewport, what] of [[{ width: 1100, height: 1100 }, 'a wide screen']
     assert.equal((await settled(page)).state, 'ended');
     assert.deepEqual(await violations(page), [], 'after the end');
 
-    await page.goto(`${site.origin}/?mode=log`);
+    await page.goto(`${env.site.origin}/?mode=log`);
     await page.waitForFunction(() => window.korvalinde.state === 'waiting', { timeout: 20000 });
     await (await page.$('#log-file')).uploadFile(path.join(sourceDir, 'examples/sample-log.adi'));
     await page.waitForFunction(() => window.korvalinde.log?.table, { timeout: 20000 });

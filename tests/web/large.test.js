@@ -8,27 +8,22 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { closeBrowser, launchBrowser, newPage, serveSite } from './support.js';
+import { newPage, useSiteAndBrowser } from './support.js';
 import { clicksWhile, entityDeclarationsAdx, largeLog, referencesAdx } from './large-logs.js';
 
-let browser;
-let site;
+const env = useSiteAndBrowser(before, after);
 let scratch;
 
-before(async () => {
-  site = await serveSite();
-  browser = await launchBrowser();
+before(() => {
   scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'korvalinde-large-'));
 });
 
-after(async () => {
-  if (browser) await closeBrowser(browser);
-  site?.server.close();
+after(() => {
   if (scratch) fs.rmSync(scratch, { recursive: true, force: true });
 });
 
 async function openLogMode(page) {
-  await page.goto(`${site.origin}/?mode=log`);
+  await page.goto(`${env.site.origin}/?mode=log`);
   await page.waitForFunction(() => window.korvalinde.state === 'waiting', { timeout: 30000 });
 }
 
@@ -59,7 +54,7 @@ describe('10,000 and 100,000 rows', () => {
     test(`${records} rows: drawn where they are scrolled to, sorted by km both ways`, async () => {
       const file = path.join(scratch, `log-${records}.adi`);
       fs.writeFileSync(file, largeLog(records));
-      const page = await newPage(browser);
+      const page = await newPage(env.browser);
       await openLogMode(page);
       await chooseLog(page, file);
       assert.equal(await page.$eval('#log-table', (table) => table.getAttribute('aria-rowcount')), String(records + 1));
@@ -104,7 +99,7 @@ describe('the page answers every click within 100 ms while it reads', () => {
     test(what, async () => {
       const file = path.join(scratch, name);
       fs.writeFileSync(file, content());
-      const page = await newPage(browser);
+      const page = await newPage(env.browser);
       await openLogMode(page);
       const { delays, sent } = await clicksWhile(page, chooseLog(page, file));
       assert.equal(delays.length, sent, 'every click answered');

@@ -193,3 +193,18 @@ export async function chooseFileWithKey(page, key, file) {
     await session.detach();
   }
 }
+
+// The site served and a browser for the tests of one file, set up before them and
+// closed after: { site, browser } once they have started.
+export function useSiteAndBrowser(before, after) {
+  const env = {};
+  before(async () => {
+    env.site = await serveSite();
+    env.browser = await launchBrowser();
+  });
+  after(async () => {
+    if (env.browser) await closeBrowser(env.browser);
+    env.site?.server.close();
+  });
+  return env;
+}
