@@ -217,6 +217,9 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"PositionRoundedToFit", {"--lat", "48.137154N", "--lon", "11.576124E"}, 0,
                   "\r\n\r\nJN58SD\r\n48.137\r\n-11.58\r\n0\r\n"},
         WriteCase{"IntoAFolder", {"JO52AH", "sub"}, 0, "\r\n\r\nJO52AH\r\n52.313\r\n-10.04\r\n0\r\n"},
+        // The manuals' form for a folder the menu has not made yet: refused, never a file of its name.
+        WriteCase{"IntoAFolderNotThereYet", {"JO52AH", "korvalinde/"}, 74,
+                  "", "cannot write korvalinde/: No such file or directory"},
         // A device is written into as it is, and cannot be synced: no failure for that.
         WriteCase{"IntoADevice", {"JO52AH", "--force", "/dev/null"}, 0, ""},
         WriteCase{"RefusesToOverwrite", {"JO52AH"}, 73, kOld, "STATION.DAT is there already; --force writes over it",
