@@ -117,7 +117,8 @@ void WriteTextLine(std::ostream& out, const std::array<std::string, kTextColumnC
   }
   line += note;
   line.erase(line.find_last_not_of(' ') + 1);
-  out << line << '\n';
+  line += '\n';
+  out << line;
 }
 
 // Whether the text needs its FROM column. The compact list knows without being gone

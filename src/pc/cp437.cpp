@@ -1,5 +1,6 @@
 #include "pc/cp437.h"
 
+#include <algorithm>
 #include <array>
 
 namespace korvalinde {
@@ -122,6 +123,8 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& length) {
 }
 
 std::string Printable(std::string_view text) {
+  // Most of a log is printable ASCII, which stays as it is.
+  if (std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) return std::string(text);
   std::string shown;
   shown.reserve(text.size());
   while (!text.empty()) {
