@@ -38,8 +38,11 @@ using std::chrono::seconds;
 const std::string kLogTool = KORVALINDE_BINARY_DIR "/app/korvalinde-log";
 constexpr std::uint32_t kHeardRgb = 0xFFFF55;  // colour 14 of the VGA palette
 constexpr int kMapRightPx = 395;
-// Long enough for a loaded machine to start the sender after korvalinde-log.
-constexpr const char* kUntilIdle = "4";
+// The quiet spell after which korvalinde-log ends counts from its start, so it must
+// outlast the start of the sender on the busiest machine the tests run on. It is the
+// one wait of these tests that no event ends; with 4 s, the multicast test failed
+// once while a dozen builds shared the machine.
+constexpr const char* kUntilIdle = "20";
 
 std::string AdifField(const std::string& name, const std::string& value) {
   return "<" + name + ":" + std::to_string(value.size()) + ">" + value + " ";
