@@ -124,9 +124,11 @@ void DrawLine(Surface surface, PixelRect clip, std::int64_t x1, std::int64_t y1,
     const std::ptrdiff_t bStride = (xMajor ? canvas.stride : 1) * bStep;
     std::ptrdiff_t at = static_cast<std::ptrdiff_t>(xMajor ? canvas.Index(a1, b1) : canvas.Index(b1, a1));
     std::uint64_t remainder = major / 2;
+    // Most lines are solid: their pixels need no look at the pattern.
+    const bool solid = pattern == 0xFFFF;
     for (std::uint64_t i = 0; i <= major; ++i) {
       const std::uint64_t k = reversed ? major - i : i;
-      if ((pattern >> (15 - (k & 15))) & 1) canvas.pixels[at] = value;
+      if (solid || ((pattern >> (15 - (k & 15))) & 1)) canvas.pixels[at] = value;
       at += aStep;
       remainder += minor;
       if (remainder >= major) {
