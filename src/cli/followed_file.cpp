@@ -77,7 +77,8 @@ void FollowedFile::Update(const Sink& sink) {
   if (::stat(path_.c_str(), &now) != 0) {
     // Its contacts stay on the map until it is back.
     CloseFile();
-    note_ = path_ + " is gone; waiting for it";
+    // A file never read yet is not "gone": the logger may not have made it yet.
+    note_ = path_ + (inode_ == 0 ? " is not there yet" : " is gone") + "; waiting for it";
     return;
   }
   const bool replaced = fileFd_ < 0 || now.st_dev != device_ || now.st_ino != inode_;

@@ -291,6 +291,16 @@ TEST(LiveFollow, ThePictureAfterEachStepOfTheFile) {
 }
 
 
+// A file the logger has not made yet is waited for, and told as not there, not as gone.
+TEST(LiveFollow, AFileNotThereYetIsToldSo) {
+  LiveDir dir;
+  const int status = RunChild({kLogTool, "--follow", "later.adi", "--png", "live.png", "--until-idle", "0.2"},
+                              {.dir = dir.path(), .stdoutFile = "table.txt", .stderrFile = "errors"});
+  EXPECT_EQ(status, 0) << dir.Read("errors");
+  EXPECT_NE(dir.Read("errors").find("later.adi is not there yet; waiting for it"), std::string::npos)
+      << dir.Read("errors");
+}
+
 // Hamlib's dummy rotator, started here on a free port and stopped at the end.
 class Rotctld {
  public:
