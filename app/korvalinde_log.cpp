@@ -337,6 +337,11 @@ ContactSelection SelectionOf(const Options& options) {
 // Wrong names are told before anything is read. An empty name would pass for an
 // option not given.
 void CheckFileNames(const Options& options, const CLI::App& app) {
+  // The live mode writes its table at the end, but no statistics and no log.
+  if (options.live() && options.format == kAdifFormat) {
+    throw Failure{kToolUsageError, "--format adif writes a log back, which the live mode does not"};
+  }
+  if (options.live() && !options.stats.empty()) throw Failure{kToolUsageError, "--stats is not for the live mode"};
   for (const auto& [option, value] : {std::pair<std::string, const std::string&>{"--station", options.station},
                                       {"--png", options.png}, {"--table", options.table},
                                       {"--follow", options.follow}, {"--udp", options.udp},

@@ -127,6 +127,12 @@ TEST(LogCommandTest, StatisticsInEveryFormAndPointsWhenAskedOrForEdi) {
   EXPECT_NE(edi.out.find("claims 526 points, the rule gives 516"), std::string::npos);
   EXPECT_EQ(RunLog({kSampleEdi.string(), "--stats", "sub/station.dat"}, dir).status, 64);
   EXPECT_EQ(RunLog({kSampleEdi.string(), "--stats", "x", "--table", "x"}, dir).status, 64);
+  // The live mode would take them and write neither.
+  const LogRun live = RunLog({"--udp", "127.0.0.1:47999", "--png", "l.png", "--until-idle", "1", "--stats", "s.csv"}, dir);
+  EXPECT_EQ(live.status, 64);
+  EXPECT_EQ(live.err, "korvalinde-log: --stats is not for the live mode\n");
+  EXPECT_EQ(RunLog({"--udp", "127.0.0.1:47999", "--png", "l.png", "--until-idle", "1", "--format", "adif"}, dir).status,
+            64);
 }
 
 // A coloured VHF log, with its band legend, on a colour adapter and on one without
