@@ -396,13 +396,13 @@ int RunLive(Options options, const LiveSetup& setup) {
 // The live options make sense together or not at all.
 LiveSetup LiveSetupOf(const Options& options) {
   if (!options.log.empty()) throw Failure{kToolUsageError, "give LOG or --follow/--udp, not both"};
-  if (options.map != "europe") throw Failure{kToolUsageError, "the live mode draws the europe map only"};
   if (options.png.empty() != (options.untilIdleS < 0)) {
     throw Failure{kToolUsageError, "the live mode without a window needs both --png FILE and --until-idle SECONDS"};
   }
   LiveSetup setup;
   setup.follow = options.follow;
   setup.adapter = AdapterByName(options.adapter).value_or(VGA);
+  if (options.map == "azimuthal") setup.azimuthalRadiusKm = RadiusKm(options);
   setup.png = options.png;
   setup.untilIdleS = options.untilIdleS;
   std::string error;

@@ -40,7 +40,7 @@ constexpr std::string_view kToolName = "korvalinde-log";
 class LiveSession {
  public:
   LiveSession(const LiveSetup& setup, const HomeStation& home, Machine& machine)
-      : setup_(setup), painter_(machine) {
+      : setup_(setup), painter_(machine, setup.azimuthalRadiusKm) {
     live_.SetHome(home);
     std::string error;
     if (!setup.follow.empty()) {
@@ -69,9 +69,12 @@ class LiveSession {
   bool TakeInput() {
     LiveChange change;
     pending_ = &change;
+    const std::size_t contactsBefore = ContactCount();
     if (file_) file_->Update(FileSink());
     if (udp_) udp_->TakeDatagrams([&](std::span<const std::uint8_t> bytes) { change.Merge(live_.TakeDatagram(bytes)); });
     pending_ = nullptr;
+    // The world map shows the contacts beyond the program's map too.
+    if (setup_.azimuthalRadiusKm && ContactCount() != contactsBefore) change.redraw = true;
     if (!change.Any()) return false;
     painter_.DrawChange(live_, change);
     TurnRotator();
@@ -112,6 +115,8 @@ class LiveSession {
       if (pending_ != nullptr) pending_->Merge(std::move(taken));
     });
   }
+
+  std::size_t ContactCount() const { return live_.fileContacts().size() + live_.udpContacts().size(); }
 
   std::string LatestKey() const {
     const std::optional<LogContact>& latest = live_.latest();

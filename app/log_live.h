@@ -21,6 +21,7 @@ struct LiveSetup {
   std::optional<UdpAddress> udp;          // where to listen; none: no UDP
   std::optional<RotatorAddress> rotator;  // where rotctld is; none: no rotator
   int adapter = 0;
+  std::optional<double> azimuthalRadiusKm;  // none: the program's map
   std::string png;                        // the headless twin's picture
   double untilIdleS = 0;                  // the headless twin ends after this long without news
   const OutputRule* outputs = nullptr;    // asked before every picture; none: any name is free

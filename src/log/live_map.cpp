@@ -1,6 +1,7 @@
 #include "log/live_map.h"
 
 #include "locator/locator_entry.h"
+#include "log/azimuthal_log_map.h"
 #include "map/projection.h"
 #include "panel/info_panel.h"
 #include "panel/path_display.h"
@@ -20,6 +21,11 @@ constexpr int kPathColor = 15;
 // keeps its path's ring on top, whichever came first.
 void LiveMapPainter::DrawAll(const LiveLog& live) {
   home_ = live.home();
+  if (azimuthalRadiusKm_) {
+    DrawAzimuthalLogMap(machine_, home_, live.Contacts(), *azimuthalRadiusKm_);
+    drawn_ = true;
+    return;
+  }
   screen_ = OpenMap(machine_);
   Graphics& graphics = machine_.graphics();
   DrawInfoPanel(graphics, home_, screen_.profile);
@@ -33,6 +39,11 @@ void LiveMapPainter::DrawAll(const LiveLog& live) {
 void LiveMapPainter::DrawChange(const LiveLog& live, const LiveChange& change) {
   if (!drawn_ || change.redraw) return DrawAll(live);
   if (!change.Any()) return;
+  // The azimuthal map is drawn whole: a new path crosses the fills of the coasts.
+  if (azimuthalRadiusKm_) {
+    if (!change.newContacts.empty()) DrawAll(live);
+    return;
+  }
   Graphics& graphics = machine_.graphics();
   ResetToScreenViewport(graphics, screen_.profile);
   if (!change.newSquares.empty()) {

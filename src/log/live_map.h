@@ -3,6 +3,8 @@
 // every square heard, and the panel with the latest contact's figures as the
 // program shows them after a typed locator.
 
+#include <optional>
+
 #include "control/program_driver.h"
 #include "log/live_log.h"
 
@@ -15,7 +17,10 @@ inline constexpr int kHeardColor = 14;
 
 class LiveMapPainter {
  public:
-  explicit LiveMapPainter(Machine& machine) : machine_(machine) {}
+  // The program's map, or with `azimuthalRadiusKm` the azimuthal map of that
+  // radius, on which a heard square has no marker: it names no station to aim at.
+  explicit LiveMapPainter(Machine& machine, std::optional<double> azimuthalRadiusKm = std::nullopt)
+      : machine_(machine), azimuthalRadiusKm_(azimuthalRadiusKm) {}
 
   // The whole picture anew, graphics opened as at the start of a map cycle.
   void DrawAll(const LiveLog& live);
@@ -29,6 +34,7 @@ class LiveMapPainter {
   void RefreshPanel(const LiveLog& live);
 
   Machine& machine_;
+  std::optional<double> azimuthalRadiusKm_;
   HomeStation home_;
   MapScreen screen_;
   bool drawn_ = false;

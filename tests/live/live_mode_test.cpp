@@ -61,11 +61,12 @@ class LiveDir : public ScratchDirectory {
     fs::copy_file(fs::path(KORVALINDE_SOURCE_DIR) / "examples" / "STATION.DAT", path() / "STATION.DAT");
   }
 
-  // korvalinde-log's own picture of `records` as a log file.
-  PngImage LogToolPicture(const std::string& records) const {
+  // korvalinde-log's own picture of `records` as a log file, with `more` options.
+  PngImage LogToolPicture(const std::string& records, const std::vector<std::string>& more = {}) const {
     Write("reference.adi", kHeader + records);
-    const int status = RunChild({kLogTool, "reference.adi", "--png", "reference.png", "--table", "reference.txt"},
-                                {.dir = path(), .stderrFile = "reference-errors"});
+    std::vector<std::string> args = {kLogTool, "reference.adi", "--png", "reference.png", "--table", "reference.txt"};
+    args.insert(args.end(), more.begin(), more.end());
+    const int status = RunChild(args, {.dir = path(), .stderrFile = "reference-errors"});
     EXPECT_EQ(status, 0) << Read("reference-errors");
     return ReadPng(path() / "reference.png");
   }
@@ -290,6 +291,35 @@ TEST(LiveFollow, ThePictureAfterEachStepOfTheFile) {
   EXPECT_NE(dir.Read("errors").find("logger.adi is gone; waiting for it"), std::string::npos) << dir.Read("errors");
 }
 
+
+// The azimuthal map in the live mode is the log tool's azimuthal picture of the
+// same contacts, whole, after what the file held and after a record appended (one
+// beyond the radius, drawn to the edge).
+TEST(LiveFollow, TheAzimuthalMapIsTheLogToolsPictureOfTheSameContacts) {
+  LiveDir dir;
+  const std::vector<std::string> map = {"--map", "azimuthal", "--radius", "5000"};
+  const std::string a = Record("DL1A", "JO62QM", "100000"), b = Record("W1AW", "FN31PR", "101000");
+  const auto shows = [&](const PngImage& reference) {
+    return WaitUntil([&] {
+      try {
+        const PngImage picture = ReadPng(dir / "live.png");
+        return picture.width == reference.width && picture.height == reference.height &&
+               picture.rgb == reference.rgb;
+      } catch (const std::runtime_error&) {
+        return false;
+      }
+    });
+  };
+  dir.Write("logger.adi", kHeader + a);
+  std::vector<std::string> args = {kLogTool, "--follow", "logger.adi", "--png", "live.png", "--until-idle", "20"};
+  args.insert(args.end(), map.begin(), map.end());
+  ChildProcess live(args, {.dir = dir.path(), .stderrFile = "errors"});
+  EXPECT_TRUE(shows(dir.LogToolPicture(a, map))) << "what the file held";
+  std::ofstream(dir / "logger.adi", std::ios::app | std::ios::binary) << b;
+  EXPECT_TRUE(shows(dir.LogToolPicture(a + b, map))) << "a record appended";
+  ::kill(live.pid(), SIGTERM);
+  live.Wait();
+}
 
 // A file the logger has not made yet is waited for, and told as not there, not as gone.
 TEST(LiveFollow, AFileNotThereYetIsToldSo) {
