@@ -214,12 +214,8 @@ struct OwnStations {
 OwnStations OwnStation(const Options& options, const ReadLog& log, OutputRule& rule) {
   if (!options.grid.empty()) return {GridStation(options.grid)};
   if (!options.station.empty()) return {ReadStation(options.station, rule)};
-  if (log.station.problem().empty() && log.station.station()) return {*log.station.station(), true};
-  const auto namesNone = [](const LogContact& c) { return !c.recordStation && c.recordStationProblem.empty(); };
-  const auto named = std::find_if(log.contacts.begin(), log.contacts.end(),
-                                  [](const LogContact& c) { return c.recordStation.has_value(); });
-  if (named != log.contacts.end() && std::none_of(log.contacts.begin(), log.contacts.end(), namesNone)) {
-    return {*named->recordStation, true};
+  if (const std::optional<HomeStation> station = StationOfTheRecords(log.station, log.contacts)) {
+    return {*station, true};
   }
   return {ReadStation(std::string(kStationFileName), rule), true};
 }

@@ -62,11 +62,16 @@ const char* Answer(std::string text) {
 
 const char* ErrorAnswer(const std::string& message) { return Answer(JsonText({{"error", message}})); }
 
-// The log's own station when its records agree on one, else the page's STATION.DAT.
-std::optional<HomeStation> OwnStation(const LogStation& logStation, const std::string& directory, std::string& note,
+// The own station as korvalinde-log takes it without --station: the records' own,
+// else the page's STATION.DAT for the records that name none.
+std::optional<HomeStation> OwnStation(const LogContacts& log, const std::string& directory, std::string& note,
                                       std::string& error) {
-  if (logStation.problem().empty() && logStation.station()) return logStation.station();
-  if (!logStation.problem().empty()) note = logStation.problem() + "; the station of the form is used";
+  const std::string& problem = log.station.problem();
+  if (const std::optional<HomeStation> station = StationOfTheRecords(log.station, log.contacts)) {
+    if (!problem.empty()) note = problem + "; each record is drawn from its own station";
+    return station;
+  }
+  if (!problem.empty()) note = problem + "; the station of the form is used where a record names none";
   Disk disk(directory);
   const StationFileReading reading = ReadStationFileFrom(disk, kStationFileName);
   if (!reading.station) {
@@ -82,9 +87,9 @@ const char* ShowLog(const char* adapterName, std::string_view mapName, const cha
                     bool points) {
   std::string note;
   std::string error;
-  const std::optional<HomeStation> home = OwnStation(log.station, directory, note, error);
+  const std::optional<HomeStation> home = OwnStation(log, directory, note, error);
   if (!home) return ErrorAnswer(error);
-  ComputePaths(log.contacts, *home);
+  ComputePaths(log.contacts, *home, true);
   if (points) ScorePoints(log.contacts);
 
   WebHost host;

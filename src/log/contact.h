@@ -92,6 +92,25 @@ class LogStation {
   std::string problem_;
 };
 
+// The own station when no option names one: the one the records agree on, or,
+// where every record names its own (a portable or rover log), the first of them.
+// None when they disagree and a record names none: the station file stands in
+// then for the records that name none. Either way each record that names its own
+// station is drawn from there.
+template <typename Contacts>
+std::optional<HomeStation> StationOfTheRecords(const LogStation& station, const Contacts& contacts) {
+  if (station.problem().empty() && station.station()) return station.station();
+  std::optional<HomeStation> first;
+  for (const LogContact& contact : contacts) {
+    if (contact.recordStation) {
+      if (!first) first = contact.recordStation;
+    } else if (contact.recordStationProblem.empty()) {
+      return std::nullopt;
+    }
+  }
+  return first;
+}
+
 // A log's table as it is read: each record's contact, and the own station the
 // records name.
 struct LogContacts {

@@ -258,7 +258,7 @@ describe('the own station and what the page refuses', () => {
   // The sample without its MY_ fields: the own station must come from the page.
   const withoutOwnStation = () => fs.readFileSync(sampleAdi, 'latin1').replace(/<MY_(LAT|LON):11>[^<]*/g, '');
 
-  test('a log without MY_ fields, or whose records disagree on them, takes the station of the page', async () => {
+  test('a log without MY_ fields takes the station of the page; one whose records disagree, each record\'s own', async () => {
     const page = await newPage(browser);
     await openLogMode(page);
     const log = scratchFile('no-own.adi', withoutOwnStation());
@@ -272,11 +272,12 @@ describe('the own station and what the page refuses', () => {
 
     const split = scratchFile('split.adi', '<CALL:1>A<GRIDSQUARE:6>IO94WM<MY_GRIDSQUARE:6>JO40AA<EOR>' +
       '<CALL:1>B<GRIDSQUARE:6>IO94WM<MY_GRIDSQUARE:6>JO41AA<EOR>');
-    // The command draws each record from its own station; the page takes the form's.
-    assert.equal(runCommand(split, { station: null }).status, 0, 'the command takes each record\'s station');
+    // A portable log: the page, as the command, draws each record from its own station.
+    const portable = runCommand(split, { station: null });
+    assert.equal(portable.status, 0, 'the command takes each record\'s station');
     const shown = await chooseLog(page, split);
-    assert.match(shown.note, /^records 1 and 2 disagree on the own station .*; the station of the form is used$/);
-    await assertAsTheCommand(page, shown, runCommand(split, { station }), 'disagreeing records');
+    assert.match(shown.note, /^records 1 and 2 disagree on the own station .*; each record is drawn from its own station$/);
+    await assertAsTheCommand(page, shown, portable, 'disagreeing records');
     assert.match(await page.$eval('#log-message', (element) => element.textContent), /disagree/);
   });
 
