@@ -75,9 +75,10 @@ TEST(LiveLog, ContactsHaveTheFiguresOfTheLogTool) {
   live.TakeDatagram(QsoLoggedDatagram("F5XYZ", "JN18"));
   std::vector<LogContact> wanted = {ContactFromRecord(records[0]), live.Contacts()[1]};
   ComputePaths(wanted, Home());
-  ASSERT_EQ(live.Contacts().size(), 2u);
+  const std::vector<LogContact> contacts = live.Contacts();
+  ASSERT_EQ(contacts.size(), 2u);
   for (std::size_t i = 0; i < wanted.size(); ++i) {
-    const LogContact& contact = live.Contacts()[i];
+    const LogContact& contact = contacts[i];
     EXPECT_EQ(contact.path.distanceKm, wanted[i].path.distanceKm) << i;
     EXPECT_EQ(contact.longPath.distanceKm, wanted[i].longPath.distanceKm) << i;
     EXPECT_EQ(contact.longPath.bearingDeg, wanted[i].longPath.bearingDeg) << i;
