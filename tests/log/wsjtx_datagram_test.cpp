@@ -48,7 +48,7 @@ TEST(WsjtxDatagram, DatesAndTimesInEveryFormTheSenderKeeps) {
   struct Case {
     std::int64_t julianDay;
     std::uint32_t ms;
-    std::uint8_t spec;
+    std::uint8_t timeKind;  // QDateTime: 0 local, 1 UTC, 2 with an offset
     std::int32_t offsetS;
     std::string date, time;
   };
@@ -61,8 +61,8 @@ TEST(WsjtxDatagram, DatesAndTimesInEveryFormTheSenderKeeps) {
   };
   for (const Case& c : cases) {
     DatagramBytes d;
-    d.Header(5).Text("X").U64(static_cast<std::uint64_t>(c.julianDay)).U32(c.ms).U8(c.spec);
-    if (c.spec == 2) d.U32(static_cast<std::uint32_t>(c.offsetS));
+    d.Header(5).Text("X").U64(static_cast<std::uint64_t>(c.julianDay)).U32(c.ms).U8(c.timeKind);
+    if (c.timeKind == 2) d.U32(static_cast<std::uint32_t>(c.offsetS));
     d.Text("F5XYZ").Text("JN18").U64(7074000).Text("FT8");
     const WsjtxDatagram datagram = DecodeWsjtxDatagram(d.bytes);
     ASSERT_FALSE(datagram.fault) << c.date;
