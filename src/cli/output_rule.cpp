@@ -1,7 +1,6 @@
 #include "cli/output_rule.h"
 
 #include <dirent.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <utility>
 
 #include "cli/output_file.h"
+#include "pc/cp437.h"
 #include "station/station_file.h"
 
 namespace korvalinde {
@@ -85,7 +85,7 @@ bool NamesAStationFile(const fs::path& path) {
   // "shots/STATION.DAT/" and "STATION.DAT/." name the folder STATION.DAT too.
   const fs::path normal = path.lexically_normal();
   const fs::path name = normal.has_filename() ? normal.filename() : normal.parent_path().filename();
-  return ::strcasecmp(name.c_str(), std::string(kStationFileName).c_str()) == 0;
+  return EqualsIgnoringAsciiCase(name.string(), kStationFileName);
 }
 
 bool LiesAmongScreens(const fs::path& file, const fs::path& screensDir) {
@@ -100,7 +100,7 @@ void OutputRule::ReadsStationFilesIn(const fs::path& folder) {
   const fs::path at = folder.empty() ? fs::path(".") : folder;
   if (DIR* dir = ::opendir(at.c_str())) {
     while (const dirent* entry = ::readdir(dir)) {
-      if (::strcasecmp(entry->d_name, std::string(kStationFileName).c_str()) == 0) {
+      if (EqualsIgnoringAsciiCase(entry->d_name, kStationFileName)) {
         Reads("the station file", folder.empty() ? fs::path(entry->d_name) : folder / entry->d_name);
       }
     }

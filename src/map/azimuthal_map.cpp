@@ -100,8 +100,8 @@ class Regions {
   static constexpr std::int32_t kBorder = -1;
 
   Regions(const Graphics& graphics, int left, int top, int right, int bottom, int border)
-      : left_(left), top_(top), width_(std::max(0, right - left + 1)), height_(std::max(0, bottom - top + 1)) {
-    labels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), kBorder);
+      : left_(left), top_(top), widthPx_(std::max(0, right - left + 1)), heightPx_(std::max(0, bottom - top + 1)) {
+    labels_.assign(static_cast<std::size_t>(widthPx_) * static_cast<std::size_t>(heightPx_), kBorder);
     FindRuns(graphics, border);
     JoinTouchingRuns();
     Label();
@@ -111,7 +111,7 @@ class Regions {
   std::int32_t At(int x, int y) const {
     x -= left_;
     y -= top_;
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    if (x < 0 || y < 0 || x >= widthPx_ || y >= heightPx_) return 0;
     return labels_[Index(x, y)];
   }
 
@@ -132,24 +132,24 @@ class Regions {
   };
 
   std::size_t Index(int x, int y) const {
-    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(widthPx_) + static_cast<std::size_t>(x);
   }
 
   void FindRuns(const Graphics& graphics, int border) {
-    rowStarts_.assign(static_cast<std::size_t>(height_) + 1, 0);
-    for (int y = 0; y < height_; ++y) {
+    rowStarts_.assign(static_cast<std::size_t>(heightPx_) + 1, 0);
+    for (int y = 0; y < heightPx_; ++y) {
       rowStarts_[static_cast<std::size_t>(y)] = runs_.size();
-      for (int x = 0; x < width_;) {
+      for (int x = 0; x < widthPx_;) {
         if (graphics.GetPixel(left_ + x, top_ + y) == border) {
           ++x;
           continue;
         }
         const int first = x;
-        while (x < width_ && graphics.GetPixel(left_ + x, top_ + y) != border) ++x;
+        while (x < widthPx_ && graphics.GetPixel(left_ + x, top_ + y) != border) ++x;
         runs_.push_back({y, first, x - 1, runs_.size()});
       }
     }
-    rowStarts_[static_cast<std::size_t>(height_)] = runs_.size();
+    rowStarts_[static_cast<std::size_t>(heightPx_)] = runs_.size();
   }
 
   // The run that stands for all runs joined to this one.
@@ -165,7 +165,7 @@ class Regions {
   // that shares a column. The root kept is the earlier run, so that a region's
   // root is its first run in row order.
   void JoinTouchingRuns() {
-    for (int y = 1; y < height_; ++y) {
+    for (int y = 1; y < heightPx_; ++y) {
       std::size_t above = rowStarts_[static_cast<std::size_t>(y) - 1];
       const std::size_t aboveEnd = rowStarts_[static_cast<std::size_t>(y)];
       const std::size_t end = rowStarts_[static_cast<std::size_t>(y) + 1];
@@ -191,7 +191,7 @@ class Regions {
         labelOfRoot[i] = static_cast<std::int32_t>(regions_.size());
       }
       const std::int32_t label = labelOfRoot[root];
-      if (run.y == 0 || run.y == height_ - 1 || run.first == 0 || run.last == width_ - 1) {
+      if (run.y == 0 || run.y == heightPx_ - 1 || run.first == 0 || run.last == widthPx_ - 1) {
         regions_[static_cast<std::size_t>(label - 1)].open = true;
       }
       std::fill_n(labels_.begin() + static_cast<std::ptrdiff_t>(Index(run.first, run.y)), run.last - run.first + 1,
@@ -199,7 +199,7 @@ class Regions {
     }
   }
 
-  int left_, top_, width_, height_;
+  int left_, top_, widthPx_, heightPx_;
   std::vector<std::int32_t> labels_;
   std::vector<Run> runs_;
   std::vector<std::size_t> rowStarts_;  // each row's first run, and the end of the last row
