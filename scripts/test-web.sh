@@ -11,6 +11,4 @@ cmake --build --preset web -j "$jobs"
 
 cd tests/web
 npm ci --no-audit --no-fund --loglevel=error
-# The large logs on their own, after the others: their Chromium has the machine.
-node --test $(ls ./*.test.js | grep -v large.test.js)
-node --test large.test.js
+node --test ./*.test.js

@@ -36,13 +36,15 @@ export function referencesAdx() {
   return `<?xml version="1.0"?>\n<ADX><RECORDS>\n${record.repeat(Math.ceil(3e6 / record.length))}</RECORDS></ADX>\n`;
 }
 
-// Clicks the page's heading every 50 ms until `done` resolves; the waits between
-// each click's event and its handler, and how many clicks were sent.
+// Clicks the page's heading every 50 ms until `done` resolves. For each click
+// answered: the wait between its event and its handler, and what the log's message
+// said then; and how many clicks were sent.
 export async function clicksWhile(page, done) {
   await page.evaluate(() => {
-    window.clickDelays = [];
+    window.clicksAnswered = [];
     document.querySelector('h1').addEventListener('click', (event) => {
-      window.clickDelays.push(performance.now() - event.timeStamp);
+      window.clicksAnswered.push({ delay: performance.now() - event.timeStamp,
+        message: document.getElementById('log-message').textContent });
     });
   });
   const box = await (await page.$('h1')).boundingBox();
@@ -55,5 +57,6 @@ export async function clicksWhile(page, done) {
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
   await done;
-  return { delays: await page.evaluate(() => window.clickDelays), sent };
+  const answered = await page.evaluate(() => window.clicksAnswered);
+  return { delays: answered.map(({ delay }) => delay), messages: answered.map(({ message }) => message), sent };
 }
