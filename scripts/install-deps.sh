@@ -19,6 +19,8 @@ packages=(
   libncarg-data
   python3
   emscripten chromium
+  # zopflipng: the icon, also the web page's, in as few bytes as its pixels allow.
+  zopfli
   desktop-file-utils lintian python3-debian
 )
 # node and npm come with the machine image; Debian's where they do not.

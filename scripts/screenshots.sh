@@ -44,4 +44,6 @@ mkdir -p -- "$out/docs" "$out/packaging"
 shoot "$out/docs/title.png" --keys ''
 shoot "$out/docs/screenshot.png" --keys ' IO91VL<Enter>JKM18UA<Enter>JKP20LE<Enter>'
 "$build/crop_png" "$out/docs/screenshot.png" "$out/packaging/korvalinde.png" 40 30 256 256
+# The web page's first visit fetches the icon too: the same pixels in half the bytes.
+zopflipng -y -m "$out/packaging/korvalinde.png" "$out/packaging/korvalinde.png" >/dev/null
 "$build/app/korvalinde-log" "$root/examples/sample-log.adi" --png "$out/docs/log-map.png" --table /dev/null
