@@ -18,7 +18,8 @@ packages=(
   xfonts-base
   libncarg-data
   python3
-  emscripten chromium
+  # node-acorn: the web page's scripts read to leave their comments out of the site.
+  emscripten chromium node-acorn
   # zopflipng: the icon, also the web page's, in as few bytes as its pixels allow.
   zopfli
   desktop-file-utils lintian python3-debian
