@@ -1,10 +1,13 @@
 #include "common/number_text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -105,76 +108,95 @@ ExactDecimal ExactDigits(double magnitude, int fractionDigits) {
   return exact;
 }
 
-// Digits of the magnitude with `decimals` fraction digits, rounded halves away
-// from zero. The rounding looks at the exact decimal expansion, so a value that
-// is a true half (0.125) goes up while one just below it in binary (2.675) does
-// not; printf would round the first to even.
-// The same digits without the exact expansion, for the common value that is not
-// within rounding error of a half at its last decimal: the scaled product is then
-// within half an ulp of the exact one, too little to cross the half. False when the
-// value is too near a half, or too large, to tell this way.
-bool FastRoundedDigits(double magnitude, int decimals, std::string& digits) {
+// The magnitude in whole units of 10^-decimals, rounded halves away from zero, as
+// digits without a point: 2.675 with 2 decimals is "267". The rounding looks at the
+// exact decimal expansion, so a value that is a true half (0.125) goes up while one
+// just below it in binary (2.675) does not; printf would round the first to even.
+//
+// The common value, not within rounding error of a half at its last decimal, takes
+// a shorter way: the scaled product is then within half an ulp of the exact one, too
+// little to cross the half. Nothing when the value is too near a half, or too large,
+// to tell this way.
+std::optional<std::uint64_t> FastRoundedUnits(double magnitude, int decimals) {
   constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  if (decimals >= static_cast<int>(std::size(kPowers))) return false;
+  if (decimals >= static_cast<int>(std::size(kPowers))) return std::nullopt;
   const double scaled = magnitude * kPowers[decimals];
-  if (!(scaled < 1e15)) return false;
+  if (!(scaled < 1e15)) return std::nullopt;
   const double whole = std::floor(scaled);
   const double fraction = scaled - whole;
-  if (std::fabs(fraction - 0.5) <= scaled * 0x1p-50 + 0x1p-60) return false;
-  digits = std::to_string(static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0));
-  if (digits.size() <= static_cast<std::size_t>(decimals)) {
-    digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
-  }
-  if (decimals > 0) digits.insert(digits.size() - static_cast<std::size_t>(decimals), 1, '.');
-  return true;
+  if (std::fabs(fraction - 0.5) <= scaled * 0x1p-50 + 0x1p-60) return std::nullopt;
+  return static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
 }
 
-std::string RoundedDigits(double magnitude, int decimals) {
-  if (std::string digits; FastRoundedDigits(magnitude, decimals, digits)) return digits;
+std::string ExactRoundedUnits(double magnitude, int decimals) {
   const ExactDecimal exact = ExactDigits(magnitude, decimals + 1);
-  std::string digits = exact.integer;
-  digits.append(exact.fraction, 0, static_cast<std::size_t>(decimals));
-  const bool roundUp = exact.fraction.back() >= '5';
-
-  if (roundUp) {
-    std::size_t i = digits.size();
-    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+  std::string units = exact.integer;
+  units.append(exact.fraction, 0, static_cast<std::size_t>(decimals));
+  if (exact.fraction.back() >= '5') {
+    std::size_t i = units.size();
+    while (i > 0 && units[i - 1] == '9') units[--i] = '0';
     if (i == 0) {
-      digits.insert(digits.begin(), '1');
+      units.insert(units.begin(), '1');
     } else {
-      ++digits[i - 1];
+      ++units[i - 1];
     }
   }
-  if (decimals > 0) digits.insert(digits.size() - static_cast<std::size_t>(decimals), 1, '.');
-  return digits;
+  return units;
 }
 
-std::string NonFiniteText(double value) {
+std::string_view NonFiniteText(double value) {
   if (std::isnan(value)) return "nan";
   return value < 0 ? "-inf" : "inf";
 }
 
-bool AllZero(const std::string& digits) {
-  return digits.find_first_not_of("0.") == std::string::npos;
+void AppendRightAligned(std::string& out, std::string_view text, int width) {
+  if (static_cast<int>(text.size()) < width) out.append(static_cast<std::size_t>(width) - text.size(), ' ');
+  out += text;
 }
 
-std::string RightAligned(std::string text, int width) {
-  if (static_cast<int>(text.size()) < width) {
-    text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+// `units` (digits) with the last `decimals` of them after the point, at least one
+// digit before it, right-aligned in `width`: "5" with 2 decimals is "0.05".
+void AppendFixed(std::string& out, bool negative, std::string_view units, int decimals, int width) {
+  const auto fractionDigits = static_cast<std::size_t>(decimals);
+  const std::size_t integerDigits = units.size() > fractionDigits ? units.size() - fractionDigits : 0;
+  const std::size_t length = (negative ? 1 : 0) + std::max<std::size_t>(integerDigits, 1) +
+                             (fractionDigits > 0 ? fractionDigits + 1 : 0);
+  if (length < static_cast<std::size_t>(width)) out.append(static_cast<std::size_t>(width) - length, ' ');
+  if (negative) out += '-';
+  if (integerDigits == 0) {
+    out += '0';
+  } else {
+    out += units.substr(0, integerDigits);
   }
-  return text;
+  if (fractionDigits == 0) return;
+  out += '.';
+  if (units.size() < fractionDigits) out.append(fractionDigits - units.size(), '0');
+  out += units.substr(integerDigits);
 }
 
 }  // namespace
 
-std::string NumberText(double value, int width, int decimals) {
+void AppendNumberText(std::string& out, double value, int width, int decimals) {
   decimals = std::clamp(decimals, 0, kMaxDecimals);
-  if (!std::isfinite(value)) return RightAligned(NonFiniteText(value), width);
+  if (!std::isfinite(value)) return AppendRightAligned(out, NonFiniteText(value), width);
 
-  std::string text = RoundedDigits(std::fabs(value), decimals);
   // A value that rounds to zero is written without a sign, negative zero too.
-  if (std::signbit(value) && !AllZero(text)) text.insert(0, 1, '-');
-  return RightAligned(std::move(text), width);
+  if (const std::optional<std::uint64_t> units = FastRoundedUnits(std::fabs(value), decimals)) {
+    char digits[24];
+    const char* end = std::to_chars(std::begin(digits), std::end(digits), *units).ptr;
+    const bool negative = std::signbit(value) && *units != 0;
+    return AppendFixed(out, negative, std::string_view(digits, static_cast<std::size_t>(end - digits)), decimals,
+                       width);
+  }
+  const std::string units = ExactRoundedUnits(std::fabs(value), decimals);
+  const bool negative = std::signbit(value) && units.find_first_not_of('0') != std::string::npos;
+  AppendFixed(out, negative, units, decimals, width);
+}
+
+std::string NumberText(double value, int width, int decimals) {
+  std::string text;
+  AppendNumberText(text, value, width, decimals);
+  return text;
 }
 
 std::string LongitudeText(double longitude) { return NumberText(360.0 - longitude, 6, 2) + " W"; }

@@ -6,11 +6,12 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
-#include <unordered_set>
 #include <string_view>
+#include <vector>
 
 #include "common/number_text.h"
 #include "common/rounding.h"
+#include "pc/cp437.h"
 
 namespace korvalinde {
 namespace {
@@ -40,20 +41,50 @@ std::string_view WithoutLeadingZeros(std::string_view digits) {
   return first == std::string_view::npos ? digits.substr(digits.size() - 1) : digits.substr(first);
 }
 
+// Which of a locator grid's cells were worked, one bit a cell: a set without a hash
+// for each contact, which took much of a long log's time.
+class WorkedCells {
+ public:
+  explicit WorkedCells(std::size_t cells) : worked_(cells) {}
+  void Add(std::size_t cell) {
+    if (worked_.at(cell)) return;
+    worked_[cell] = true;
+    ++count_;
+  }
+  std::uint64_t count() const { return count_; }
+
+ private:
+  std::vector<bool> worked_;
+  std::uint64_t count_ = 0;
+};
+
+// 18 x 18 fields, 10 x 10 squares in each.
+constexpr std::size_t kFields = 18 * 18;
+constexpr std::size_t kSquares = kFields * 100;
+
+// The field and the square of a contact's locator, always six valid characters
+// (upper case, from its grid or its VUCC centre), as cell numbers.
+std::size_t FieldNumber(std::string_view locator) {
+  return static_cast<std::size_t>(locator[0] - 'A') * 18 + static_cast<std::size_t>(locator[1] - 'A');
+}
+
+std::size_t SquareNumber(std::string_view locator) {
+  return FieldNumber(locator) * 100 + static_cast<std::size_t>(locator[2] - '0') * 10 +
+         static_cast<std::size_t>(locator[3] - '0');
+}
+
 // The figures of one band, or of the whole log, while they are added up.
 struct Tally {
   BandStats stats;
-  // The locator's first four and first two characters, packed into a number.
-  std::unordered_set<std::uint32_t> squares;
-  std::unordered_set<std::uint32_t> fields;
+  WorkedCells squares{kSquares};
+  WorkedCells fields{kFields};
 
   void Add(const LogContact& contact) {
     ++stats.qsos;
     if (contact.onMap) ++stats.onMap;
     if (!contact.hasPosition) return;
-    const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(contact.locator[i])); };
-    fields.insert(byte(0) << 8 | byte(1));
-    squares.insert(byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3));
+    fields.Add(FieldNumber(contact.locator));
+    squares.Add(SquareNumber(contact.locator));
     if (contact.duplicate) return;
     stats.totalKm += contact.path.distanceKm;
     stats.points += static_cast<std::uint64_t>(contact.points);
@@ -63,8 +94,8 @@ struct Tally {
   }
 
   BandStats Done() {
-    stats.squares = squares.size();
-    stats.fields = fields.size();
+    stats.squares = squares.count();
+    stats.fields = fields.count();
     return stats;
   }
 };
@@ -174,11 +205,10 @@ StatsCollector::~StatsCollector() = default;
 void StatsCollector::Add(const LogContact& contact) {
   Tallies& t = *tallies_;
   t.all.Add(contact);
-  const std::string key = LowerAscii(contact.band);
   std::size_t i = 0;
-  while (i < t.order.size() && t.order[i] != key) ++i;
+  while (i < t.order.size() && !EqualsIgnoringAsciiCase(t.order[i], contact.band)) ++i;
   if (i == t.order.size()) {
-    t.order.push_back(key);
+    t.order.push_back(LowerAscii(contact.band));
     t.bands.emplace_back();
     t.bands.back().stats.band = contact.band;
   }

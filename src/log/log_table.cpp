@@ -73,16 +73,6 @@ std::string_view LocatorColumn(const LogContact& contact) {
   return contact.locator.empty() ? std::string_view(contact.grid) : std::string_view(contact.locator);
 }
 
-std::string Padded(std::string text, std::size_t width) {
-  if (const std::size_t shown = CharacterCount(text); shown < width) text.append(width - shown, ' ');
-  return text;
-}
-
-std::string RightAligned(std::string text, std::size_t width) {
-  if (const std::size_t shown = CharacterCount(text); shown < width) text.insert(0, width - shown, ' ');
-  return text;
-}
-
 struct TextColumn {
   std::string_view heading;
   std::size_t width;
@@ -107,18 +97,69 @@ constexpr std::array<TextColumn, kTextColumnCount> kTextColumns = {{
     {"FROM", 6, false},  // only in a log whose records have stations of their own
 }};
 
-void WriteTextLine(std::ostream& out, const std::array<std::string, kTextColumnCount>& cells, std::string_view note,
-                   bool withFrom) {
-  std::string line;
-  for (std::size_t i = 0; i < cells.size() - (withFrom ? 0 : 1); ++i) {
-    const TextColumn& column = kTextColumns[i];
-    line += column.right ? RightAligned(cells[i], column.width) : Padded(cells[i], column.width);
-    line += "  ";
+// The text as Printable shows it, added to `line`; most of a log is printable ASCII,
+// added as it is.
+void AppendPrintable(std::string& line, std::string_view text) {
+  if (std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+    line += text;
+  } else {
+    line += Printable(text);
   }
-  line += note;
+}
+
+// Cell `i` of a line: `text` shown padded or right-aligned to its column, then the
+// gap to the next.
+void AppendCell(std::string& line, std::size_t i, std::string_view text) {
+  const TextColumn& column = kTextColumns[i];
+  const std::size_t start = line.size();
+  AppendPrintable(line, text);
+  if (const std::size_t shown = CharacterCount(std::string_view(line).substr(start)); shown < column.width) {
+    line.insert(column.right ? start : line.size(), column.width - shown, ' ');
+  }
+  line += "  ";
+}
+
+// A figure with `decimals` and its `unit` right-aligned in cell `i`, then the gap.
+void AppendFigure(std::string& line, std::size_t i, double value, int decimals, std::string_view unit = {}) {
+  AppendNumberText(line, value, static_cast<int>(kTextColumns[i].width - unit.size()), decimals);
+  line += unit;
+  line += "  ";
+}
+
+// The note ends the line, and the blanks of empty cells before it go.
+void EndTextLine(std::ostream& out, std::string& line, std::string_view note) {
+  AppendPrintable(line, note);
   line.erase(line.find_last_not_of(' ') + 1);
   line += '\n';
   out << line;
+}
+
+void WriteTextHeadings(std::ostream& out, bool withFrom) {
+  std::string line;
+  for (std::size_t i = 0; i < kTextColumnCount - (withFrom ? 0 : 1); ++i) AppendCell(line, i, kTextColumns[i].heading);
+  EndTextLine(out, line, "NOTE");
+}
+
+void WriteTextRow(std::ostream& out, std::string& line, const LogContact& contact, bool withFrom) {
+  line.clear();
+  AppendCell(line, 0, contact.call);
+  AppendCell(line, 1, contact.qsoDate);
+  AppendCell(line, 2, contact.timeOn);
+  AppendCell(line, 3, contact.band);
+  AppendCell(line, 4, ShownMode(contact));
+  AppendCell(line, 5, LocatorColumn(contact));
+  if (contact.hasPosition) {
+    AppendFigure(line, 6, 360.0 - contact.target.position.longitude, 2, " W");
+    AppendFigure(line, 7, contact.target.position.latitude, 2, " N");
+    AppendFigure(line, 8, contact.path.distanceKm, 0);
+    AppendFigure(line, 9, contact.path.bearingDeg, 0);
+    AppendFigure(line, 10, contact.longPath.distanceKm, 0);
+    AppendFigure(line, 11, contact.longPath.bearingDeg, 0);
+    if (withFrom) AppendCell(line, 12, contact.fromLocator);
+  } else {
+    for (std::size_t i = 6; i < kTextColumnCount - (withFrom ? 0 : 1); ++i) AppendCell(line, i, {});
+  }
+  EndTextLine(out, line, contact.note);
 }
 
 // Whether the text needs its FROM column. The compact list knows without being gone
@@ -136,27 +177,14 @@ template <typename Contacts>
 void WriteText(std::ostream& out, const HomeStation& home, const Contacts& contacts, TableOptions options) {
   out << "Own station " << Printable(home.locatorText) << "  " << LongitudeText(home.position.longitude)
       << "  " << LatitudeText(home.position.latitude) << "\n\n";
-  std::array<std::string, kTextColumnCount> headings;
-  for (std::size_t i = 0; i < headings.size(); ++i) headings[i] = kTextColumns[i].heading;
   const bool withFrom = FromOtherStations(contacts, home);
-  WriteTextLine(out, headings, "NOTE", withFrom);
+  WriteTextHeadings(out, withFrom);
   std::size_t onMap = 0;
   StatsCollector stats(options.points);
+  std::string line;
   for (const LogContact& contact : contacts) {
     stats.Add(contact);
-    std::array<std::string, kTextColumnCount> cells = {Printable(contact.call), Printable(contact.qsoDate),
-                                         Printable(contact.timeOn), Printable(contact.band),
-                                         Printable(ShownMode(contact)),  Printable(LocatorColumn(contact))};
-    if (contact.hasPosition) {
-      cells[6] = LongitudeText(contact.target.position.longitude);
-      cells[7] = LatitudeText(contact.target.position.latitude);
-      cells[8] = NumberText(contact.path.distanceKm, 5, 0);
-      cells[9] = NumberText(contact.path.bearingDeg, 3, 0);
-      cells[10] = NumberText(contact.longPath.distanceKm, 5, 0);
-      cells[11] = NumberText(contact.longPath.bearingDeg, 3, 0);
-      cells[12] = Printable(contact.fromLocator);
-    }
-    WriteTextLine(out, cells, Printable(contact.note), withFrom);
+    WriteTextRow(out, line, contact, withFrom);
     if (contact.onMap) ++onMap;
   }
   out << '\n' << onMap << " of " << contacts.size() << " contacts on the map\n";
@@ -320,11 +348,14 @@ void WriteJson(std::ostream& out, const HomeStation& home, const Contacts& conta
 
 ContactFigures FiguresOf(const LogContact& contact) {
   if (!contact.hasPosition) return {};
-  return {Trim(NumberText(360 - contact.target.position.longitude, 6, 2)),
-          Trim(NumberText(contact.target.position.latitude, 6, 2)),
-          Trim(NumberText(contact.path.distanceKm, 5, 0)), Trim(NumberText(contact.path.bearingDeg, 3, 0)),
-          Trim(NumberText(contact.longPath.distanceKm, 5, 0)), Trim(NumberText(contact.longPath.bearingDeg, 3, 0)),
-          SignedDegrees(contact.target.position.latitude), EastDegrees(contact.target.position.longitude)};
+  return {NumberText(360 - contact.target.position.longitude, 0, 2),
+          NumberText(contact.target.position.latitude, 0, 2),
+          NumberText(contact.path.distanceKm, 0, 0),
+          NumberText(contact.path.bearingDeg, 0, 0),
+          NumberText(contact.longPath.distanceKm, 0, 0),
+          NumberText(contact.longPath.bearingDeg, 0, 0),
+          SignedDegrees(contact.target.position.latitude),
+          EastDegrees(contact.target.position.longitude)};
 }
 
 namespace {
