@@ -161,17 +161,19 @@ void AppendFixed(std::string& out, bool negative, std::string_view units, int de
   const std::size_t integerDigits = units.size() > fractionDigits ? units.size() - fractionDigits : 0;
   const std::size_t length = (negative ? 1 : 0) + std::max<std::size_t>(integerDigits, 1) +
                              (fractionDigits > 0 ? fractionDigits + 1 : 0);
-  if (length < static_cast<std::size_t>(width)) out.append(static_cast<std::size_t>(width) - length, ' ');
-  if (negative) out += '-';
+  // Blanks first, then the characters written in place.
+  out.resize(out.size() + std::max(length, static_cast<std::size_t>(std::max(width, 0))), ' ');
+  char* at = out.data() + out.size() - length;
+  if (negative) *at++ = '-';
   if (integerDigits == 0) {
-    out += '0';
+    *at++ = '0';
   } else {
-    out += units.substr(0, integerDigits);
+    at = std::copy_n(units.data(), integerDigits, at);
   }
   if (fractionDigits == 0) return;
-  out += '.';
-  if (units.size() < fractionDigits) out.append(fractionDigits - units.size(), '0');
-  out += units.substr(integerDigits);
+  *at++ = '.';
+  if (units.size() < fractionDigits) at = std::fill_n(at, fractionDigits - units.size(), '0');
+  std::copy(units.begin() + static_cast<std::ptrdiff_t>(integerDigits), units.end(), at);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "log/adi_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <utility>
 
@@ -16,12 +17,23 @@ constexpr std::size_t kQuotedTagBytes = 40;
 
 // Printable ASCII but for the characters that delimit tags or that ADIF keeps out
 // of field names.
-bool IsNameChar(char c) {
+constexpr bool IsNameChar(char c) {
   return c > ' ' && c < 127 && c != ',' && c != ':' && c != '<' && c != '>' && c != '{' && c != '}';
 }
 
+// IsNameChar of every byte, looked up: every tag's name is checked.
+constexpr std::array<bool, 256> kNameChars = [] {
+  std::array<bool, 256> chars{};
+  for (std::size_t c = 0; c < chars.size(); ++c) chars[c] = IsNameChar(static_cast<char>(c));
+  return chars;
+}();
+
 bool IsName(std::string_view name) {
-  return !name.empty() && std::all_of(name.begin(), name.end(), IsNameChar);
+  if (name.empty()) return false;
+  for (const char c : name) {
+    if (!kNameChars[static_cast<unsigned char>(c)]) return false;
+  }
+  return true;
 }
 
 // Digits only, at least one.
@@ -33,6 +45,21 @@ bool ParseLength(std::string_view text, std::uint64_t& length) {
     length = std::min(kLengthCeiling, length * 10 + static_cast<std::uint64_t>(c - '0'));
   }
   return true;
+}
+
+// The text before the first ':', all of it when there is none. (A loop: the library's
+// search for one character is made for long texts, and every tag is a short one.)
+std::string_view BeforeColon(std::string_view text) {
+  return text.substr(0, static_cast<std::size_t>(std::find(text.begin(), text.end(), ':') - text.begin()));
+}
+
+// A field's tag, <NAME:LENGTH[:TYPE]>: the name, and the length's digits as given.
+std::string_view TagName(std::string_view tag) { return BeforeColon(tag); }
+
+std::string_view LengthDigits(std::string_view tag) {
+  const std::string_view name = BeforeColon(tag);
+  if (name.size() == tag.size()) return {};
+  return BeforeColon(tag.substr(name.size() + 1));
 }
 
 std::string Quoted(std::string_view tag) {
@@ -71,31 +98,38 @@ void AdiReader::TakeText(std::string_view& bytes) {
   state_ = State::kTag;
 }
 
+// Up to the tag's '>' (or a '<' that starts another), taking the bytes between in
+// one piece.
 void AdiReader::TakeTag(std::string_view& bytes) {
-  const std::uint64_t start = base_;
-  const std::size_t size = bytes.size();
-  while (!bytes.empty()) {
-    const char c = bytes.front();
-    bytes.remove_prefix(1);
-    const std::uint64_t after = start + (size - bytes.size());
-    if (c == '>') {
-      tagEnd_ = after;
-      EndTag();
+  const std::size_t room = kMaxTagBytes - tag_.size();
+  const std::size_t limit = std::min(bytes.size(), room + 1);
+  std::size_t end = 0;
+  while (end < limit && bytes[end] != '<' && bytes[end] != '>') ++end;
+  if (end == limit) {
+    if (bytes.size() <= room) {
+      tag_ += bytes;
+      bytes = {};
       return;
     }
-    if (c == '<') {
-      AbandonTag("is not closed by '>'");
-      tag_.clear();
-      tagStart_ = after - 1;
-      return;  // still in a tag: the new one
-    }
-    if (tag_.size() == kMaxTagBytes) {
-      AbandonTag("is too long for a tag");
-      state_ = State::kText;
-      return;
-    }
-    tag_.push_back(c);
+    // The byte after a full tag is neither: no tag but text.
+    tag_ += bytes.substr(0, room);
+    bytes.remove_prefix(room + 1);
+    AbandonTag("is too long for a tag");
+    state_ = State::kText;
+    return;
   }
+  tag_ += bytes.substr(0, end);
+  const char c = bytes[end];
+  bytes.remove_prefix(end + 1);
+  const std::uint64_t after = base_ + end + 1;
+  if (c == '>') {
+    tagEnd_ = after;
+    EndTag();
+    return;
+  }
+  AbandonTag("is not closed by '>'");
+  tag_.clear();
+  tagStart_ = after - 1;  // still in a tag: the new one
 }
 
 void AdiReader::TakeData(std::string_view& bytes) {
@@ -110,8 +144,7 @@ void AdiReader::TakeData(std::string_view& bytes) {
 void AdiReader::EndTag() {
   state_ = State::kText;
   const std::string_view tag = tag_;
-  const std::size_t colon = tag.find(':');
-  const std::string_view name = tag.substr(0, colon);
+  const std::string_view name = TagName(tag);
   if (!IsName(name)) return;  // a '<' in text, not a tag
 
   if (EqualsIgnoringAsciiCase(name, "EOH")) {
@@ -122,18 +155,16 @@ void AdiReader::EndTag() {
     EndRecord();
     return;
   }
-  if (colon == std::string_view::npos) {
+  if (name.size() == tag.size()) {
     MarkPending(name, "malformed field " + Quoted(tag) + ">: no length");
     return;
   }
-  const std::string_view rest = tag.substr(colon + 1);
-  const std::string_view digits = rest.substr(0, rest.find(':'));
   std::uint64_t length = 0;
-  if (!ParseLength(digits, length)) {
+  if (!ParseLength(LengthDigits(tag), length)) {
     MarkPending(name, "malformed field " + Quoted(tag) + ">: the length is not a number");
     return;
   }
-  StartField(name, digits, length);
+  StartField(name, length);
 }
 
 // A tag cut short by another '<', by its length or by the end of the file; it
@@ -146,16 +177,13 @@ void AdiReader::AbandonTag(std::string_view why) {
   MarkPending(name, "malformed field: " + Quoted(tag_) + " " + std::string(why));
 }
 
-void AdiReader::StartField(std::string_view name, std::string_view lengthDigits, std::uint64_t length) {
+void AdiReader::StartField(std::string_view name, std::uint64_t length) {
   sawAdif_ = true;
   pendingHasTags_ = true;
   const LogField field = LogFieldNamed(name);
   if (field != LogField::kNone) pendingHasKept_ = true;
-  fieldName_ = name;
   fieldLength_ = length;
-  const std::size_t significant = std::min(lengthDigits.find_first_not_of('0'), lengthDigits.size() - 1);
-  fieldLengthText_ = lengthDigits.substr(significant);
-  collector_.Start(field, fieldName_);
+  collector_.Start(field, name);
   if (length == 0 && field == LogField::kDistance) pending_.emptyDistanceTag = {tagStart_, tagEnd_};
   if (length == 0 && field == LogField::kAntAz) pending_.emptyAntAzTag = {tagStart_, tagEnd_};
   dataLeft_ = length;
@@ -203,9 +231,12 @@ void AdiReader::MarkPending(std::string_view name, std::string problem) {
 
 void AdiReader::Finish() {
   if (state_ == State::kData) {
-    NoteProblem(pending_, "field " + fieldName_ + " runs past the end of the file (" +
-                              std::to_string(fieldLength_ - dataLeft_) + " of " +
-                              fieldLengthText_ + " bytes)");
+    // The field's tag is still the last one read; its length is told as written.
+    const std::string_view digits = LengthDigits(tag_);
+    const std::string_view significant = digits.substr(std::min(digits.find_first_not_of('0'), digits.size() - 1));
+    NoteProblem(pending_, "field " + std::string(TagName(tag_)) + " runs past the end of the file (" +
+                              std::to_string(fieldLength_ - dataLeft_) + " of " + std::string(significant) +
+                              " bytes)");
     EndField();
   } else if (state_ == State::kTag) {
     AbandonTag("is cut off by the end of the file");

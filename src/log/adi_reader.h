@@ -40,7 +40,7 @@ class AdiReader {
   void TakeData(std::string_view& bytes);
   void EndTag();
   void AbandonTag(std::string_view why);
-  void StartField(std::string_view name, std::string_view lengthDigits, std::uint64_t length);
+  void StartField(std::string_view name, std::uint64_t length);
   void EndField();
   void EndHeader();
   void EndRecord();
@@ -50,10 +50,8 @@ class AdiReader {
 
   RecordSink sink_;
   State state_ = State::kText;
-  std::string tag_;  // the bytes after '<' so far
-  std::string fieldName_;
+  std::string tag_;  // the bytes after '<' so far; a field's tag while its data is read
   std::uint64_t fieldLength_ = 0;
-  std::string fieldLengthText_;  // as the tag gives it, not clamped
   std::uint64_t dataLeft_ = 0;
   FieldCollector collector_;
   LogRecord pending_;

@@ -36,37 +36,43 @@ bool TakeDigits(std::string_view& text, std::size_t least, std::size_t most, dou
 
 struct OwnPosition {
   HomeStation station;
-  std::string source;  // the fields it comes from, for a message
   std::string problem;
 };
 
+std::string RecordProblem(const LogRecord& record, const std::string& problem) {
+  return "record " + std::to_string(record.number) + ": " + problem;
+}
+
 OwnPosition OwnPositionOf(const LogRecord& record) {
   OwnPosition own;
-  const std::string prefix = "record " + std::to_string(record.number) + ": ";
   const GridReading grid = ReadGridsquare(record.myGridsquare, "MY_GRIDSQUARE");
   if (!record.myLat.empty() && !record.myLon.empty()) {
     const auto lat = ReadAdifLocation(record.myLat, 'N', 'S', 90);
     const auto lon = ReadAdifLocation(record.myLon, 'E', 'W', 180);
     if (!lat || !lon) {
-      own.problem = prefix + (lat ? "MY_LON " + Quoted(record.myLon) : "MY_LAT " + Quoted(record.myLat)) +
-                    " is not of the form XDDD MM.MMM";
+      own.problem = RecordProblem(record, (lat ? "MY_LON " + Quoted(record.myLon) : "MY_LAT " + Quoted(record.myLat)) +
+                                              " is not of the form XDDD MM.MMM");
       return own;
     }
     own.station.position = {EastToGeoLongitude(*lon), *lat};
-    own.source = "MY_LAT " + record.myLat + " MY_LON " + record.myLon;
   } else if (!record.myGridsquare.empty()) {
     if (!grid.problem.empty()) {
-      own.problem = prefix + grid.problem;
+      own.problem = RecordProblem(record, grid.problem);
       return own;
     }
     own.station.position = TargetFromText(grid.locator).position;
-    own.source = "MY_GRIDSQUARE " + grid.locator;
   } else {
-    own.problem = prefix + (record.myLat.empty() ? "MY_LON without MY_LAT" : "MY_LAT without MY_LON");
+    own.problem = RecordProblem(record, record.myLat.empty() ? "MY_LON without MY_LAT" : "MY_LAT without MY_LON");
     return own;
   }
   own.station.locatorText = grid.problem.empty() ? grid.locator : PositionToLocator(own.station.position);
   return own;
+}
+
+// The fields a record's own position comes from, for a message.
+std::string OwnPositionSource(const LogRecord& record, const HomeStation& station) {
+  if (!record.myLat.empty() && !record.myLon.empty()) return "MY_LAT " + record.myLat + " MY_LON " + record.myLon;
+  return "MY_GRIDSQUARE " + station.locatorText;
 }
 
 }  // namespace
@@ -216,8 +222,11 @@ void ComputeContactPaths(LogContact& contact, const HomeStation& home, const Pat
   contact.from = station.position;
   contact.fromLocator = station.locatorText;
   if (!contact.hasPosition) return;
-  const PathPair pair =
-      own ? PathPairTo(PathFromHome(station.position), contact.target.position) : PathPairTo(fromHome, contact.target.position);
+  // A record's own station is most often the log's, whose path computation is made.
+  const bool fromElsewhere = own && (station.position.longitude != home.position.longitude ||
+                                     station.position.latitude != home.position.latitude);
+  const PathPair pair = fromElsewhere ? PathPairTo(PathFromHome(station.position), contact.target.position)
+                                      : PathPairTo(fromHome, contact.target.position);
   contact.path = pair.shortPath;
   contact.longPath = pair.longPath;
 }
@@ -230,6 +239,10 @@ void ComputePaths(std::vector<LogContact>& contacts, const HomeStation& home, bo
 void LogStation::Take(const LogRecord& record) {
   if (!problem_.empty()) return;
   if (record.myGridsquare.empty() && record.myLat.empty() && record.myLon.empty()) return;
+  // Most logs name the same station in every record, in the same words.
+  if (station_ && record.myGridsquare == firstGridsquare_ && record.myLat == firstLat_ && record.myLon == firstLon_) {
+    return;
+  }
   OwnPosition own = OwnPositionOf(record);
   if (!own.problem.empty()) {
     problem_ = std::move(own.problem);
@@ -238,13 +251,16 @@ void LogStation::Take(const LogRecord& record) {
   if (!station_) {
     station_ = std::move(own.station);
     firstRecord_ = record.number;
-    firstSource_ = std::move(own.source);
+    firstSource_ = OwnPositionSource(record, *station_);
+    firstGridsquare_ = record.myGridsquare;
+    firstLat_ = record.myLat;
+    firstLon_ = record.myLon;
     return;
   }
   if (own.station.position.longitude != station_->position.longitude ||
       own.station.position.latitude != station_->position.latitude) {
     problem_ = "records " + std::to_string(firstRecord_) + " and " + std::to_string(record.number) +
-               " disagree on the own station (" + firstSource_ + "; " + own.source + ")";
+               " disagree on the own station (" + firstSource_ + "; " + OwnPositionSource(record, own.station) + ")";
   }
 }
 

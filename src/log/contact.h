@@ -89,6 +89,7 @@ class LogStation {
   std::optional<HomeStation> station_;
   std::uint64_t firstRecord_ = 0;
   std::string firstSource_;
+  std::string firstGridsquare_, firstLat_, firstLon_;  // the first record's MY_ fields
   std::string problem_;
 };
 

@@ -69,7 +69,8 @@ void TakeText(std::string_view bytes, std::size_t& at, std::string& text) {
 }  // namespace
 
 void ContactList::Add(const LogContact& contact) {
-  std::string record;
+  std::string& record = record_;
+  record.clear();
   PutNumber(record, contact.number);
   // A VUCC centre is no subsquare's centre: its position is kept as it is.
   const bool ownPosition = contact.hasPosition && contact.gridRule == "vucc";

@@ -87,6 +87,7 @@ class ContactList {
   bool recordStations_ = false;
   std::function<void(LogContact&)> amend_;
   std::vector<std::string> stationLocators_;  // the records' own, the first two that differ
+  std::string record_;  // the one being added, kept for its capacity
 };
 
 }  // namespace korvalinde

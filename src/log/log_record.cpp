@@ -73,10 +73,10 @@ void NoteProblem(LogRecord& record, std::string problem) {
   if (record.problem.empty()) record.problem = std::move(problem);
 }
 
-// A field given twice keeps its last value.
-void FieldCollector::Start(LogField field, std::string name) {
+// A field given twice keeps its last value. Only a kept field's name is ever told.
+void FieldCollector::Start(LogField field, std::string_view name) {
   field_ = field;
-  name_ = std::move(name);
+  if (field != LogField::kNone) name_ = name;
   length_ = 0;
 }
 

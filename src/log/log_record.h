@@ -77,7 +77,7 @@ void NoteProblem(LogRecord& record, std::string problem);
 // Takes the data of one kept field piece by piece and notes an over-long value.
 class FieldCollector {
  public:
-  void Start(LogField field, std::string name);
+  void Start(LogField field, std::string_view name);
   void Append(LogRecord& record, std::string_view bytes);
   // Ends the field; `record` gets its value, or a problem when it was too long.
   void End(LogRecord& record);

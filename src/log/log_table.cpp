@@ -97,26 +97,36 @@ constexpr std::array<TextColumn, kTextColumnCount> kTextColumns = {{
     {"FROM", 6, false},  // only in a log whose records have stations of their own
 }};
 
+bool IsPrintableAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
 // The text as Printable shows it, added to `line`; most of a log is printable ASCII,
 // added as it is.
 void AppendPrintable(std::string& line, std::string_view text) {
-  if (std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+  if (IsPrintableAscii(text)) {
     line += text;
   } else {
     line += Printable(text);
   }
 }
 
-// Cell `i` of a line: `text` shown padded or right-aligned to its column, then the
-// gap to the next.
-void AppendCell(std::string& line, std::size_t i, std::string_view text) {
+// `shown`, a printable text of `characters` characters, padded or right-aligned to
+// column `i`, then the gap to the next.
+void AppendAligned(std::string& line, std::size_t i, std::string_view shown, std::size_t characters) {
   const TextColumn& column = kTextColumns[i];
-  const std::size_t start = line.size();
-  AppendPrintable(line, text);
-  if (const std::size_t shown = CharacterCount(std::string_view(line).substr(start)); shown < column.width) {
-    line.insert(column.right ? start : line.size(), column.width - shown, ' ');
-  }
+  const std::size_t blanks = characters < column.width ? column.width - characters : 0;
+  if (column.right) line.append(blanks, ' ');
+  line += shown;
+  if (!column.right) line.append(blanks, ' ');
   line += "  ";
+}
+
+// Cell `i` of a line: `text` as it is shown, aligned in its column.
+void AppendCell(std::string& line, std::size_t i, std::string_view text) {
+  if (IsPrintableAscii(text)) return AppendAligned(line, i, text, text.size());
+  const std::string shown = Printable(text);
+  AppendAligned(line, i, shown, CharacterCount(shown));
 }
 
 // A figure with `decimals` and its `unit` right-aligned in cell `i`, then the gap.
