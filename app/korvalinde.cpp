@@ -52,9 +52,12 @@ std::optional<int> CheckStationFirst() {
 // A run that ended with the run-time error report said why on standard error; from
 // a desktop menu nobody reads that, so it comes up in a dialog. False when none
 // could be shown.
-bool ExplainInADialog(const SdlHost& host, int status) {
+bool ExplainInADialog(SdlHost& host, const Video& video, int status) {
   if (status == 0 || status == 1 || status == 255 || host.StandardErrorText().empty()) return false;
   if (::isatty(STDERR_FILENO) == 1) return false;
+  // Behind the dialog the window shows the report, not the last screen it waited
+  // at (the title screen, whose prompt would ask for a key that does nothing).
+  host.Show(video);
   char title[64];
   std::snprintf(title, sizeof title, "KORVALINDE: Runtime error %03d", status);
   return ShowDialog({.title = title, .text = host.StandardErrorText(), .buttons = {"Close"}}).has_value();
@@ -102,6 +105,6 @@ int main(int argc, char** argv) {
   }
   const int status = RunProgram(machine, turnRotator);
   // 255 is Ctrl-Break or the closed window: nothing left to read.
-  if (status != 0 && status != 255 && !ExplainInADialog(*host, status)) host->ShowUntilKeyOrClose(machine.video());
+  if (status != 0 && status != 255 && !ExplainInADialog(*host, machine.video(), status)) host->ShowUntilKeyOrClose(machine.video());
   return status;
 }

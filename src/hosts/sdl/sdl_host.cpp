@@ -470,6 +470,11 @@ void SdlHost::ShowUntilKeyOrClose(const Video& video) {
   devices_->WaitForEvents(video, nullptr, 0, true);
 }
 
+void SdlHost::Show(const Video& video) {
+  devices_->presentNeeded = true;
+  devices_->Show(video);
+}
+
 SdlHost::LiveWake SdlHost::WaitForInputOrClose(const Video& video, bool changed, std::span<const int> fds,
                                                 int timeoutMs) {
   Devices& d = *devices_;

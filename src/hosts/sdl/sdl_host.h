@@ -50,6 +50,10 @@ class SdlHost : public Host {
   // Keys typed before the call do not count.
   void ShowUntilKeyOrClose(const Video& video);
 
+  // Show: puts `video` on the window now, for a dialog that comes up over it while
+  // the program waits at no key.
+  void Show(const Video& video);
+
   // What ended a WaitForInputOrClose.
   enum class LiveWake { kInput, kClose, kTimeout };
 

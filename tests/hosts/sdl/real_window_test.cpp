@@ -95,7 +95,7 @@ constexpr Box kPicture{100, 0, 899, 599};
 constexpr std::uint32_t kBlack = 0x000000;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr std::uint32_t kSea = 0x5555FF;   // light blue
-constexpr std::uint32_t kLand = 0x00AA00;  // green
+constexpr std::uint32_t kLand = 0x00AA00;  // green, also the title screen's background
 
 // The window pixel whose centre lies in screen pixel (x, y).
 std::pair<int, int> WindowPixelOf(int x, int y) {
@@ -271,6 +271,20 @@ class RealWindow : public ::testing::Test {
 
   static constexpr long kDialogTextPixels = 1000;
 
+  // The pixels of the program's window in the title screen's green, once the window
+  // has had the time to show a new picture (none, or the green that stayed).
+  long TitleGreenPixels() {
+    long green = 0;
+    const auto deadline = Clock::now() + milliseconds(5000);
+    do {
+      const Screenshot shot = Grab();
+      green = std::count(shot.rgb.begin(), shot.rgb.end(), kLand);
+      if (green == 0) break;
+      std::this_thread::sleep_for(milliseconds(50));
+    } while (Clock::now() < deadline);
+    return green;
+  }
+
   bool AnyProgramWindow() {
     const std::vector<NamedWindow> windows = TopLevelWindows(xServer->display());
     return std::any_of(windows.begin(), windows.end(), [](const NamedWindow& w) { return w.name == "KORVALINDE"; });
@@ -395,6 +409,9 @@ TEST_F(RealWindow, AReportIsExplainedInADialogWhenStandardErrorIsNoTerminal) {
   EXPECT_EQ(dialog->name, "KORVALINDE: Runtime error 002");
   EXPECT_NE(Report().find("korvalinde: cannot read STATION.DAT in " + dir.path().string()), std::string::npos);
   ASSERT_NO_FATAL_FAILURE(KeepAndCheckPicture(*dialog, "dialog-runtime-error"));
+  // The window behind it shows the cleared screen with the report, not the title
+  // screen the program last waited at: none of the title's green is left.
+  EXPECT_EQ(TitleGreenPixels(), 0) << "the window behind the dialog still shows the title screen";
   ASSERT_NO_FATAL_FAILURE(Press(*dialog, "Return"));
   const std::optional<int> status = WaitForEnd();
   ASSERT_TRUE(status.has_value()) << "the dialog stayed after Enter; " << Report();
