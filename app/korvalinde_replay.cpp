@@ -67,6 +67,31 @@ std::optional<std::string> LoadKeyScript(const ReplayOptions& options) {
   return text;
 }
 
+std::size_t ItemCount(std::string_view script) {
+  std::size_t count = 0;
+  for (KeyScriptReader reader(script); !reader.AtEnd(); reader.Take()) ++count;
+  return count;
+}
+
+// A script that ran out, or one whose last keys the program never read, is most
+// often a slip in the script; the run's status alone would not say which key read
+// it was, or that keys were left over after a run that ended well.
+void TellHowTheScriptEnded(int status, const HeadlessHost& host) {
+  if (status == kToolKeysExhausted && host.keysRanOut()) {
+    Fail("the key script ran out at key read " + std::to_string(host.keyReads()) +
+         ", where the program waited for a key");
+    return;
+  }
+  if (status != 0) return;
+  const std::string_view left = host.scriptLeft();
+  if (const std::size_t count = ItemCount(left); count > 0) {
+    constexpr std::size_t kShown = 40;
+    const std::string shown = left.size() > kShown ? std::string(left.substr(0, kShown)) + "..." : std::string(left);
+    Fail("the program ended with " + std::to_string(count) + (count == 1 ? " key" : " keys") +
+         " of the script not read: " + shown);
+  }
+}
+
 bool PrepareScreensDir(const std::string& dir) {
   if (dir.empty()) return true;
   std::error_code error;
@@ -142,6 +167,7 @@ int Replay(const ReplayOptions& options) {
     };
   }
   int status = RunProgram(machine, turnRotator);
+  TellHowTheScriptEnded(status, host);
 
   // After a failed output the run is over: nothing more is written.
   std::string error;

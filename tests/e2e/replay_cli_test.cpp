@@ -108,6 +108,37 @@ TEST_F(ReplayCli, AnExhaustedScriptLeavesItsScreensAndLogsTheExit) {
   EXPECT_EQ(events.back(), (nlohmann::json{{"ev", "exit"}, {"status", 124}}));
 }
 
+// A script that runs out, or whose last keys the program never reads, is most often
+// a slip in it: standard error says at which key read it ran out, or what was left.
+TEST_F(ReplayCli, TellsWhereTheScriptRanOutOrWhatItLeftUnread) {
+  struct Case {
+    std::string keys;
+    int status;
+    std::string said;
+  };
+  const std::string ranOut = "korvalinde-replay: the key script ran out at key read ";
+  const std::string leftOver = "korvalinde-replay: the program ended with ";
+  const Case cases[] = {
+      {"", 124, ranOut + "1, where the program waited for a key\n"},
+      // The title, six letters, Enter: the ninth key read is the question.
+      {" jo40aa<Enter>", 124, ranOut + "9, where the program waited for a key\n"},
+      {" jo40aa<Enter>NJ", 124, ranOut + "11, where the program waited for a key\n"},
+      {" jo40aa<Enter>NN", 0, ""},
+      {" jo40aa<Enter>NN\r\n", 0, ""},  // line ends are no keys
+      {" jo40aa<Enter>NN<Break>", 0, leftOver + "1 key of the script not read: <Break>\n"},
+      // The J of the first question forgotten: N ends the contacts, N the program.
+      {" jo40aa<Enter>NNjo40ab<Enter>NN", 0, leftOver + "9 keys of the script not read: jo40ab<Enter>NN\n"},
+      {" jo40aa<Enter>NN" + std::string(50, 'N'), 0,
+       leftOver + "50 keys of the script not read: " + std::string(40, 'N') + "...\n"},
+      // A run that ends otherwise says so itself.
+      {"<Break>jo40aa", 255, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Replay({"--keys", c.keys}), c.status) << c.keys;
+    EXPECT_EQ(stderrText, c.said) << c.keys;
+  }
+}
+
 TEST_F(ReplayCli, AGraphicsStartupModeIsLeftForTextMode3) {
   std::ofstream(dir / "keys.txt") << "<Close>\n";
   EXPECT_EQ(Replay({"--video-mode", "18", "--keys-file", "keys.txt", "--log", "log.jsonl"}), 255) << stderrText;

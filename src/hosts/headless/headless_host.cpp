@@ -72,6 +72,7 @@ void HeadlessHost::TakeItem() {
 void HeadlessHost::WaitForKey(const Video& /*video*/, Keyboard& keyboard) {
   const std::optional<ScriptItem> item = script_.Peek();
   if (!item) {
+    keysRanOut_ = true;
     if (log_) log_->KeysExhausted();
     throw ProgramExit{kKeysExhaustedStatus};
   }

@@ -71,6 +71,8 @@ class HeadlessHost : public Host {
   // The last kKeptOutputBytes of the program's output.
   const std::string& standardOutputBytes() const { return stdoutTail_; }
   std::string_view scriptLeft() const { return script_.rest(); }
+  // Whether the run ended at a key read that the script had no key for.
+  bool keysRanOut() const { return keysRanOut_; }
 
  private:
   // Writes NAME.png, and NAME.txt in text mode, into the screens folder; returns
@@ -94,6 +96,7 @@ class HeadlessHost : public Host {
   std::FILE* standardError_;
   std::string_view toolName_;
   int keyReads_ = 0;
+  bool keysRanOut_ = false;
   std::int64_t clockMs_ = 0;
   std::int64_t toneStarts_ = 0;
   std::int64_t toneStops_ = 0;
