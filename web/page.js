@@ -3,7 +3,7 @@
 // address's ?mode=log). Scripts see the run through window.korvalinde.
 
 import { BrowserHost } from './host.js';
-import { screenChange } from './screen-text.js';
+import { ScreenNarrator } from './screen-text.js';
 import {
   checkStationBytes, checkStationFields, fieldsFromFile, loadStation, locatorPositionFields, saveStation, stationFileBytes,
 } from './station.js';
@@ -380,16 +380,11 @@ function setUpStationForm() {
 
 // --- running the program ---
 
-// The live region says what came onto the screen since the program last waited: the
-// lines of its texts that are new, and at the end how it ended. While a field is
-// typed into, the screen before the typing stays the one compared with.
-let linesSaid = [];
+// The live region says what came onto the screen since the program last waited.
+let narrator = new ScreenNarrator();
 
 function sayScreen(ending = null) {
-  const lines = host.screenText.lines();
-  const { fresh, isEcho } = screenChange(linesSaid, lines);
-  if (!isEcho) linesSaid = lines;
-  if (ending) fresh.push(ending);
+  const fresh = narrator.next(host.screenText.lines(), ending);
   if (fresh.length === 0) return;
   document.getElementById('program-text').replaceChildren(...fresh.map((line) => {
     const paragraph = document.createElement('p');
@@ -402,7 +397,7 @@ async function runProgram(module, adapter) {
   const restart = document.getElementById('restart');
   restart.hidden = true;
   host.reset();
-  linesSaid = [];
+  narrator = new ScreenNarrator();
   host.onWait = () => sayScreen();
   status.exitStatus = null;
   status.tones.length = 0;

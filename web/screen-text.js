@@ -87,17 +87,43 @@ export class ScreenText {
 }
 
 // The lines of `now` that were not on the screen `before`, in order.
-export function newLines(before, now) {
+function newLines(before, now) {
   const seen = new Set(before);
   return now.filter((line) => !seen.has(line));
 }
 
-// What to say when the screen went from `before` to `now`: { fresh, isEcho }. An
-// echo is one line that took the place of one other, as a field does while it is
-// typed into: it is said, and what comes when the typing is done is said against
-// the screen from before it.
-export function screenChange(before, now) {
+// One line that took the place of one other, as a field does while it is typed into.
+function replacedLine(before, now) {
   const fresh = newLines(before, now);
-  const gone = newLines(now, before);
-  return { fresh, isEcho: fresh.length === 1 && gone.length === 1 };
+  return fresh.length === 1 && newLines(now, before).length === 1 ? fresh[0] : null;
+}
+
+// What to say of the screen each time the program waits: the lines that came since it
+// last waited. A field being typed into is said as typed, and what comes when the
+// typing is done is said against the screen from before it, so the contact's locator
+// is said with its coordinates. The program waits many times on one screen (its tones,
+// its pauses): what was just said is not said again.
+export class ScreenNarrator {
+  constructor() {
+    this.before = [];
+    this.atLastWait = [];
+    this.lastSaid = [];
+  }
+
+  // The lines to say for the screen's `lines` now, and `ending` after them if given.
+  next(lines, ending = null) {
+    const echo = replacedLine(this.before, lines);
+    let fresh = echo === null ? newLines(this.before, lines) : [echo];
+    if (echo === null) this.before = lines;
+    // A field typed back to what it held before the typing is said as it is now.
+    if (fresh.length === 0) {
+      const line = replacedLine(this.atLastWait, lines);
+      if (line !== null) fresh = [line];
+    }
+    this.atLastWait = lines;
+    if (ending) fresh.push(ending);
+    if (fresh.length === 0 || fresh.join('\n') === this.lastSaid.join('\n')) return [];
+    this.lastSaid = fresh;
+    return fresh;
+  }
 }

@@ -13,6 +13,7 @@ import {
 } from './support.js';
 
 const sampleAdi = path.join(sourceDir, 'examples/sample-log.adi');
+const sampleEdi = path.join(sourceDir, 'examples/sample-contest.edi');
 
 const env = useSiteAndBrowser(before, after);
 
@@ -95,6 +96,39 @@ describe('on a phone, 390 x 844 with touch', () => {
   });
 });
 
+// The controls whose text does not fit them or that reach past the window's edge, and
+// whether the whole screen is in view at once.
+function layoutFaults(page) {
+  return page.evaluate(() => {
+    const faults = [];
+    if (document.documentElement.scrollWidth > innerWidth) faults.push(`the page is ${document.documentElement.scrollWidth} wide`);
+    for (const element of document.querySelectorAll('main button, main select, main input, main label, main p')) {
+      const box = element.getBoundingClientRect();
+      if (element.closest('[hidden], .visually-hidden') || box.width === 0) continue;
+      const name = element.id || element.name || element.textContent.trim().slice(0, 30);
+      if (box.left < 0 || box.right > innerWidth) faults.push(`${name} reaches past the edge`);
+      if (element.scrollWidth > element.clientWidth + 1) faults.push(`${name} is cut (${element.scrollWidth} in ${element.clientWidth})`);
+    }
+    const screen = document.getElementById('screen').getBoundingClientRect();
+    if (screen.height > innerHeight) faults.push(`the screen is ${Math.round(screen.height)} high`);
+    return faults;
+  });
+}
+
+test('on a small phone, a phone held sideways and a window zoomed to 200 %, nothing is cut and the screen fits', async () => {
+  const faults = {};
+  for (const viewport of [{ width: 320, height: 568, isMobile: true, hasTouch: true },
+    { width: 844, height: 390, isMobile: true, hasTouch: true }, { width: 640, height: 400 }]) {
+    const page = await newPage(env.browser);
+    await page.setViewport(viewport);
+    await openProgram(page, env.site.origin);
+    const found = await layoutFaults(page);
+    if (found.length > 0) faults[`${viewport.width} x ${viewport.height}`] = found;
+    await page.close();
+  }
+  assert.deepEqual(faults, {});
+});
+
 test('on a phone the log table shows its key columns without a scroll, the others a scroll away', async () => {
   const page = await newPage(env.browser);
   await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true });
@@ -112,6 +146,37 @@ test('on a phone the log table shows its key columns without a scroll, the other
     assert.ok(layout.right[key] <= 390, `${key} on the screen (${layout.right[key]})`);
   }
   assert.ok(layout.scrolls, 'the other columns a scroll away');
+});
+
+test('every heading and cell of the log table can be read, on a wide screen and on a phone, sorted too', async () => {
+  for (const viewport of [{ width: 1100, height: 1100 }, { width: 390, height: 844, isMobile: true, hasTouch: true }]) {
+    for (const log of [sampleAdi, sampleEdi]) {
+      const page = await newPage(env.browser);
+      await page.setViewport(viewport);
+      await page.goto(`${env.site.origin}/?mode=log`);
+      await page.waitForFunction(() => window.korvalinde.state === 'waiting');
+      await (await page.$('#log-file')).uploadFile(log);
+      await page.waitForFunction(() => window.korvalinde.state === 'waiting' && window.korvalinde.log?.table);
+      // The texts that do not fit their cell (a note longer than its column is cut: the
+      // whole of it on hovering), by column.
+      const unreadable = () => page.evaluate(() => {
+        const headings = document.querySelectorAll('#log-table th');
+        return [...document.querySelectorAll('#log-table th, #log-table th button, #log-table td')]
+          .filter((element) => !element.title && (element.clientWidth === 0 || element.scrollWidth > element.clientWidth))
+          .map((element) => `${headings[element.closest('th, td').cellIndex].dataset.key}: "${element.textContent}"`);
+      });
+      const what = `${path.basename(log)} at ${viewport.width}`;
+      assert.deepEqual(await unreadable(), [], what);
+      for (const key of ['bearing_deg', 'points']) {
+        const sorted = page.waitForFunction((key) => document.querySelector(`#log-table th[data-key=${key}]`)
+          .getAttribute('aria-sort') === 'ascending', {}, key);
+        await page.click(`#log-table th[data-key=${key}] button`);
+        await sorted;
+        assert.deepEqual(await unreadable(), [], `${what}, sorted by ${key}`);
+      }
+      await page.close();
+    }
+  }
 });
 
 describe('by keyboard alone', () => {
@@ -229,9 +294,11 @@ describe('for a screen reader', () => {
   async function openRecorded(page) {
     await page.evaluateOnNewDocument(() => {
       window.saidTexts = [];
-      new MutationObserver(() => {
+      new MutationObserver((changes) => {
         const region = document.getElementById('program-text');
-        if (region) window.saidTexts.push([...region.children].map((line) => line.textContent));
+        if (changes.some((change) => change.target === region)) {
+          window.saidTexts.push([...region.children].map((line) => line.textContent));
+        }
       }).observe(document, { subtree: true, childList: true });
     });
     await openProgram(page, env.site.origin);
@@ -239,6 +306,9 @@ describe('for a screen reader', () => {
   }
   const said = (page) => page.$$eval('#program-text p', (lines) => lines.map((line) => line.textContent));
   const everythingSaid = (page) => page.evaluate(() => window.saidTexts);
+  // A text said again at once: the region got the same lines anew, which a screen
+  // reader says again.
+  const repeats = (texts) => texts.filter((lines, i) => i > 0 && lines.join('\n') === texts[i - 1].join('\n'));
 
   test('the live region says the README\'s contact step by step, the questions and the end', async () => {
     const page = await newPage(env.browser);
@@ -250,6 +320,9 @@ describe('for a screen reader', () => {
         'Beliebige Taste ...']],
       [' ', ['K O R V A L I N D E', 'VOTRE LOCATOR : JO52AH', 'COORDONNEES LONG: 350.00 W', 'COORDONNES LATI : 52.30 N',
         'LOC.CONTACTES : ......', 'SVP DONNE 1 LOCATOR']],
+      // A letter typed and taken back: the field is said as it is again.
+      ['x', ['LOC.CONTACTES : x.....']],
+      ['<Backspace>', ['LOC.CONTACTES : ......']],
       ['jo40a', ['LOC.CONTACTES : jo40a.']],
       ['a<Enter>', ['LOC.CONTACTES : JO40AA', 'COORDONNEES LONG: 351.96 W', 'COORDONNES LATI : 50.02 N',
         'DIST. DU QSO : 288 km', 'DIRECTION DE ANT: 209 Grad', 'AVEZ VOUS D AUTRES LOC. ?']],
@@ -264,6 +337,7 @@ describe('for a screen reader', () => {
       await settled(page);
       assert.deepEqual(await said(page), lines, `after "${keys}"`);
     }
+    assert.deepEqual(repeats(await everythingSaid(page)), []);
   });
 
   test('the refusal of an off-map locator is said during its pause, and then the question again', async () => {
@@ -275,6 +349,41 @@ describe('for a screen reader', () => {
     const refusal = texts.findIndex((lines) => lines.includes('Nicht auf dieser Karte'));
     assert.ok(refusal > 0, JSON.stringify(texts.slice(-4)));
     assert.deepEqual(texts.at(-1), ['LOC.CONTACTES : ......']);
+    assert.deepEqual(repeats(texts), [], 'the field is said once while the tones play');
+  });
+
+  // The controls, the screen and the map as a screen reader finds them: [role, name].
+  async function namedNodes(page) {
+    const nodes = [];
+    const walk = (node) => {
+      if (['button', 'textbox', 'combobox', 'application', 'image', 'columnheader', 'status'].includes(node.role)) {
+        nodes.push([node.role, node.name]);
+      }
+      for (const child of node.children ?? []) walk(child);
+    };
+    walk(await page.accessibility.snapshot({ interestingOnly: false }));
+    return nodes;
+  }
+
+  test('every control has a name, in both modes; the log table says its headings and its size', async () => {
+    const page = await newPage(env.browser);
+    await openProgram(page, env.site.origin);
+    const mapNodes = await namedNodes(page);
+    assert.deepEqual(mapNodes.filter(([role, name]) => role !== 'status' && !name), [], 'unnamed in the map mode');
+    assert.ok(mapNodes.some(([role, name]) => role === 'combobox' && /East or West/.test(name)));
+
+    await page.goto(`${env.site.origin}/?mode=log`);
+    await page.waitForFunction(() => window.korvalinde.state === 'waiting');
+    await (await page.$('#log-file')).uploadFile(sampleAdi);
+    await page.waitForFunction(() => window.korvalinde.state === 'waiting' && window.korvalinde.log?.table);
+    const logNodes = await namedNodes(page);
+    assert.deepEqual(logNodes.filter(([role, name]) => role !== 'status' && !name), [], 'unnamed in the log mode');
+    const headings = logNodes.filter(([role]) => role === 'columnheader').map(([, name]) => name);
+    assert.deepEqual(headings.slice(0, 5), ['No.', 'Call', 'Locator', 'km', 'Bearing °'], 'the sort mark is no part of a name');
+    assert.deepEqual(await page.$eval('#log-message', (line) => [line.getAttribute('role'), line.textContent]),
+      ['status', 'sample-log.adi: 38 of 43 contacts on the map.'], 'the summary line');
+    assert.equal(await page.$eval('#log-table', (table) => table.getAttribute('aria-rowcount')), '44', '43 rows and the headings');
+    assert.deepEqual(page.errors, []);
   });
 
   test('without a STATION.DAT the run-time error is said with the end', async () => {
