@@ -18,6 +18,7 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -26,11 +27,14 @@
 
 #include "cli/command_line.h"
 #include "log/azimuthal_log_map.h"
+#include "log/band_colours.h"
 #include "locator/locator_entry.h"
+#include "log/adif_bands.h"
 #include "log/adif_write_back.h"
 #include "log/contact.h"
 #include "log/contact_selection.h"
 #include "log/contact_list.h"
+#include "log/edi_reader.h"
 #include "log_live.h"
 #include "log/log_map.h"
 #include "log/log_reader.h"
@@ -150,7 +154,31 @@ struct ReadLog {
   // For the log written back: its bytes and what each record needs of them.
   std::string bytes;
   std::vector<WriteBackRecord> writeBack;
+  // An EDI log's own station, from its header's PWWLo, when that is a locator.
+  std::optional<HomeStation> headerStation;
+  // For a selection that takes nothing: how many records there were, and the bands
+  // and modes they were on.
+  std::uint64_t records = 0;
+  std::set<std::string> bands, modes;
 };
+
+HomeStation StationAt(const GridReading& reading) {
+  return HomeStation{reading.locator, TargetFromText(reading.locator).position};
+}
+
+// What the log was on, for a --band or --mode that finds none of it.
+void NoteWhatTheLogHolds(ReadLog& log, const LogContact& contact, const ContactSelection& selection) {
+  ++log.records;
+  if (!selection.band.empty() && !contact.band.empty()) log.bands.insert(BandKey(contact.band));
+  if (!selection.mode.empty()) {
+    for (const std::string* mode : {&contact.mode, &contact.submode}) {
+      if (mode->empty()) continue;
+      std::string upper(WithoutPadding(*mode));
+      for (char& c : upper) c = AsciiUpper(c);
+      log.modes.insert(upper);
+    }
+  }
+}
 
 ReadLog ReadLogFile(const std::string& path, const ContactSelection& selection = {}, bool forWriteBack = false) {
   ReadLog log;
@@ -162,6 +190,7 @@ ReadLog ReadLogFile(const std::string& path, const ContactSelection& selection =
     log.station.Take(record);
     if (forWriteBack) log.writeBack.push_back(WriteBackRecordOf(record));
     const LogContact contact = ContactFromRecord(record);
+    NoteWhatTheLogHolds(log, contact, selection);
     if (selection.Selects(contact)) log.contacts.Add(contact);
   });
   file.ReadAll([&](std::string_view bytes) {
@@ -182,7 +211,29 @@ ReadLog ReadLogFile(const std::string& path, const ContactSelection& selection =
     std::cerr << "korvalinde-log: " << Printable(path + ": " + note) << '\n';
   }
   log.format = reader.format();
+  if (const EdiHeader* header = reader.ediHeader()) {
+    // The reader has told already when PWWLo is no locator.
+    if (const GridReading own = ReadGridsquare(header->ownLocator, "PWWLo"); own.problem.empty()) {
+      log.headerStation = StationAt(own);
+    }
+  }
   return log;
+}
+
+std::string JoinedNames(const std::set<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text.empty() ? "none" : text;
+}
+
+// A selection that takes nothing is most often a slip in its words.
+void NoteAnEmptySelection(const Options& options, const ReadLog& log) {
+  const ContactSelection& asked = options.selection;
+  if (log.records == 0 || log.contacts.size() > 0) return;
+  std::string text = "none of the " + std::to_string(log.records) + " records is selected";
+  if (!asked.band.empty()) text += "; the log's bands: " + JoinedNames(log.bands);
+  if (!asked.mode.empty()) text += "; its modes: " + JoinedNames(log.modes);
+  std::cerr << "korvalinde-log: " << Printable(text) << '\n';
 }
 
 HomeStation ReadStation(const std::filesystem::path& path, OutputRule& rule) {
@@ -200,7 +251,7 @@ HomeStation ReadStation(const std::filesystem::path& path, OutputRule& rule) {
 HomeStation GridStation(const std::string& grid) {
   const GridReading reading = ReadGridsquare(grid, "--grid");
   if (!reading.problem.empty()) throw Failure{kToolUsageError, reading.problem};
-  return HomeStation{reading.locator, TargetFromText(reading.locator).position};
+  return StationAt(reading);
 }
 
 struct OwnStations {
@@ -210,13 +261,15 @@ struct OwnStations {
 
 // --grid or --station for every record. Else the log's own: the one its records
 // agree on, or (a portable or rover log) each record's own, the first on the panel,
-// and STATION.DAT here for the records that name none.
+// or an EDI header's PWWLo when there are no records; and STATION.DAT here for the
+// records that name none.
 OwnStations OwnStation(const Options& options, const ReadLog& log, OutputRule& rule) {
   if (!options.grid.empty()) return {GridStation(options.grid)};
   if (!options.station.empty()) return {ReadStation(options.station, rule)};
   if (const std::optional<HomeStation> station = StationOfTheRecords(log.station, log.contacts)) {
     return {*station, true};
   }
+  if (log.headerStation) return {*log.headerStation, true};
   return {ReadStation(std::string(kStationFileName), rule), true};
 }
 
@@ -317,15 +370,24 @@ void WriteMapPicture(const Options& options, const OutputRule& rule, const HomeS
   }
 }
 
-// --since and --until as the records write their dates.
+// --band as ADIF names it, --since and --until as the records write their dates.
 ContactSelection SelectionOf(const Options& options) {
   ContactSelection selection = options.selection;
+  if (!selection.band.empty()) {
+    BandReading band = BandOfText(selection.band);
+    if (!band.problem.empty()) throw Failure{kToolUsageError, "--band " + band.problem};
+    selection.band = std::move(band.band);
+  }
   for (const auto& [option, date] : {std::pair<std::string, std::string*>{"--since", &selection.since},
                                      {"--until", &selection.until}}) {
     if (date->empty()) continue;
     const std::optional<std::string> compact = CompactIsoDate(*date);
     if (!compact) throw Failure{kToolUsageError, option + " needs a date as YYYY-MM-DD, not \"" + *date + "\""};
     *date = *compact;
+  }
+  if (!selection.since.empty() && !selection.until.empty() && selection.since > selection.until) {
+    throw Failure{kToolUsageError, "--since " + options.selection.since + " is after --until " +
+                                       options.selection.until + ": no day lies between them"};
   }
   return selection;
 }
@@ -338,12 +400,22 @@ void CheckFileNames(const Options& options, const CLI::App& app) {
     throw Failure{kToolUsageError, "--format adif writes a log back, which the live mode does not"};
   }
   if (options.live() && !options.stats.empty()) throw Failure{kToolUsageError, "--stats is not for the live mode"};
-  for (const auto& [option, value] : {std::pair<std::string, const std::string&>{"--station", options.station},
-                                      {"--png", options.png}, {"--table", options.table},
-                                      {"--follow", options.follow}, {"--udp", options.udp},
-                                      {"--stats", options.stats}}) {
-    if (app.count(option) > 0 && value.empty()) {
-      throw Failure{kToolUsageError, option + " needs a file name, not an empty value"};
+  struct Given {
+    std::string option;
+    const std::string& value;
+    std::string_view needs;
+  };
+  const Given given[] = {
+      {"--station", options.station, "a file name"},  {"--png", options.png, "a file name"},
+      {"--table", options.table, "a file name"},      {"--follow", options.follow, "a file name"},
+      {"--udp", options.udp, "[ADDRESS:]PORT"},      {"--stats", options.stats, "a file name"},
+      {"--rotator", options.rotator, "[HOST:]PORT"}, {"--grid", options.grid, "a locator"},
+      {"--band", options.selection.band, "a band"},  {"--mode", options.selection.mode, "a mode"},
+      {"--since", options.selection.since, "a date"}, {"--until", options.selection.until, "a date"},
+  };
+  for (const Given& option : given) {
+    if (app.count(option.option) > 0 && option.value.empty()) {
+      throw Failure{kToolUsageError, option.option + " needs " + std::string(option.needs) + ", not an empty value"};
     }
   }
   // "-" is standard output for the table only; for these it would be a file named "-".
@@ -420,6 +492,7 @@ int Run(const Options& options) {
     throw Failure{kToolUsageError, "--rotator and --until-idle belong to the live mode (--follow, --udp)"};
   }
   ReadLog log = ReadLogFile(options.log, SelectionOf(options), options.format == kAdifFormat);
+  NoteAnEmptySelection(options, log);
   OutputRule rule;
   rule.Reads("the log", options.log);
   rule.ReadsStationFilesIn("");

@@ -213,7 +213,8 @@ int main(int argc, char** argv) {
   keys->excludes(keysFile);
   CLI::Option* screens = app.add_option("--screens", options.screensDir, "folder for the screen of every key read");
   CLI::Option* logOption = app.add_option("--log", options.logFile, "event log as JSON Lines, - for standard output");
-  app.add_option("--rotator", options.rotator, "turn rotctld at [HOST:]PORT to the bearing of each path shown");
+  CLI::Option* rotator =
+      app.add_option("--rotator", options.rotator, "turn rotctld at [HOST:]PORT to the bearing of each path shown");
 
   if (const std::optional<int> status = ParseCommandLine(app, argc, argv)) return *status;
   for (const CLI::Option* option : {keysFile, screens, logOption}) {
@@ -221,6 +222,11 @@ int main(int argc, char** argv) {
       Fail(option->get_name() + " needs a file name, not an empty value");
       return kToolUsageError;
     }
+  }
+  // An empty address would pass for no rotator.
+  if (rotator->count() > 0 && options.rotator.empty()) {
+    Fail("--rotator needs [HOST:]PORT, not an empty value");
+    return kToolUsageError;
   }
   return Replay(options);
 }

@@ -183,6 +183,12 @@ LogContact ContactFromRecord(const LogRecord& record) {
     contact.note = record.problem;
     return contact;
   }
+  // A day that never was is a fault of the record, as a malformed field is: the date
+  // bounds could not place it.
+  if (const std::string_view date = WithoutPadding(record.qsoDate); !date.empty() && !IsCalendarDate(date)) {
+    contact.note = "QSO_DATE " + Quoted(date) + " is no day (YYYYMMDD)";
+    return contact;
+  }
   if (WithoutPadding(record.gridsquare).empty() && !WithoutPadding(record.vuccGrids).empty()) {
     const VuccReading vucc = ReadVuccGrids(record.vuccGrids);
     contact.grid = record.vuccGrids;

@@ -17,11 +17,12 @@ struct ContactSelection {
   std::string since;  // YYYYMMDD, the first day taken
   std::string until;  // YYYYMMDD, the last day taken
 
-  // A contact without a date of the form YYYYMMDD is left out by a date bound.
+  // A contact without a date of the form YYYYMMDD that names a real day is left out
+  // by a date bound.
   bool Selects(const LogContact& contact) const;
 };
 
-// An ISO date, YYYY-MM-DD, as YYYYMMDD; nothing when it is none.
+// An ISO date, YYYY-MM-DD, as YYYYMMDD; nothing when it is none or names no day.
 std::optional<std::string> CompactIsoDate(std::string_view iso);
 
 }  // namespace korvalinde

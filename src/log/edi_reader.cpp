@@ -5,6 +5,9 @@
 #include <cstring>
 #include <utility>
 
+#include "geometry/long_path.h"
+#include "log/adif_bands.h"
+
 namespace korvalinde {
 namespace {
 
@@ -40,35 +43,6 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view upper) {
   return text.size() >= upper.size() && EqualsIgnoringAsciiCase(text.substr(0, upper.size()), upper);
 }
 
-struct BandEdge {
-  double lowMHz, highMHz;
-  std::string_view name;
-};
-
-// ADIF's bands from 10 m up, as far as a VHF contest log reaches.
-constexpr std::array<BandEdge, 18> kBands = {{
-    {28, 29.7, "10m"},          {50, 54, "6m"},           {70, 71, "4m"},
-    {144, 148, "2m"},           {222, 225, "1.25m"},      {420, 450, "70cm"},
-    {902, 928, "33cm"},         {1240, 1300, "23cm"},     {2300, 2450, "13cm"},
-    {3300, 3500, "9cm"},        {5650, 5925, "6cm"},      {10000, 10500, "3cm"},
-    {24000, 24250, "1.25cm"},   {47000, 47200, "6mm"},    {75500, 81000, "4mm"},
-    {119980, 123000, "2.5mm"},  {134000, 149000, "2mm"},  {241000, 250000, "1mm"},
-}};
-
-// "1,3" and "1.3" alike: EDI writers use either decimal sign.
-bool ReadDecimal(std::string_view& text, double& value) {
-  value = 0;
-  std::size_t n = 0;
-  while (n < text.size() && IsDigit(text[n])) value = value * 10 + (text[n++] - '0');
-  if (n == 0) return false;
-  if (n < text.size() && (text[n] == ',' || text[n] == '.')) {
-    double scale = 0.1;
-    for (++n; n < text.size() && IsDigit(text[n]); ++n, scale /= 10) value += (text[n] - '0') * scale;
-  }
-  text.remove_prefix(n);
-  return true;
-}
-
 // The four-digit year of a two-digit one: the one nearest the contest's year when
 // the header gives it, else 1980 to 2079.
 int FullYear(int twoDigits, int contestYear) {
@@ -81,15 +55,12 @@ int FullYear(int twoDigits, int contestYear) {
 }
 
 // YYMMDD as the QSO line gives it (or YYYYMMDD, which some writers use), as ADIF's
-// YYYYMMDD; empty when it is neither.
+// YYYYMMDD; empty when it is neither or names no day.
 std::string AdifDate(std::string_view date, int contestYear) {
   if (!AllDigits(date) || (date.size() != 6 && date.size() != 8)) return {};
-  const std::size_t yearDigits = date.size() - 4;
-  const int month = NumberOf(date.substr(yearDigits, 2));
-  const int day = NumberOf(date.substr(yearDigits + 2, 2));
-  if (month < 1 || month > 12 || day < 1 || day > 31) return {};
-  if (yearDigits == 4) return std::string(date);
-  return std::to_string(FullYear(NumberOf(date.substr(0, 2)), contestYear)) + std::string(date.substr(2));
+  std::string full(date);
+  if (date.size() == 6) full = std::to_string(FullYear(NumberOf(date.substr(0, 2)), contestYear)) + full.substr(2);
+  return IsCalendarDate(full) ? full : std::string();
 }
 
 bool IsTime(std::string_view time) {
@@ -127,22 +98,9 @@ void Keep(LogRecord& record, std::string& into, std::string_view value, std::str
 }  // namespace
 
 std::string AdifBandOfEdiBand(std::string_view band) {
-  std::string_view text = WithoutPadding(band);
-  double value = 0;
-  if (!ReadDecimal(text, value)) return std::string(WithoutPadding(band));
-  text = WithoutPadding(text);
-  double mhz = 0;
-  if (EqualsIgnoringAsciiCase(text, "MHZ")) {
-    mhz = value;
-  } else if (EqualsIgnoringAsciiCase(text, "GHZ")) {
-    mhz = value * 1000;
-  } else {
-    return std::string(WithoutPadding(band));
-  }
-  for (const BandEdge& edge : kBands) {
-    if (mhz >= edge.lowMHz && mhz <= edge.highMHz) return std::string(edge.name);
-  }
-  return std::string(WithoutPadding(band));
+  const std::optional<double> mhz = FrequencyMHzOf(band, false);
+  std::string adif = mhz ? AdifBandOfMHz(*mhz) : std::string();
+  return adif.empty() ? std::string(WithoutPadding(band)) : adif;
 }
 
 std::string ModeOfEdiCode(std::string_view code) {
@@ -255,7 +213,10 @@ void EdiReader::TakeHeaderLine(std::string_view line) {
            std::to_string(kMaxFieldBytes));
     }
   };
-  if (EqualsIgnoringAsciiCase(name, "PWWLO")) keep(header_.ownLocator, "PWWLo");
+  if (EqualsIgnoringAsciiCase(name, "PWWLO")) {
+    keep(header_.ownLocator, "PWWLo");
+    CheckOwnLocator();
+  }
   if (EqualsIgnoringAsciiCase(name, "PCALL")) keep(header_.call, "PCall");
   if (EqualsIgnoringAsciiCase(name, "TDATE")) keep(header_.dates, "TDate");
   if (EqualsIgnoringAsciiCase(name, "PBAND")) {
@@ -264,11 +225,21 @@ void EdiReader::TakeHeaderLine(std::string_view line) {
   }
 }
 
+// A PWWLo that is no locator is told once, here; the records then name no own
+// station, as an ADIF record without MY_GRIDSQUARE.
+void EdiReader::CheckOwnLocator() {
+  const std::string_view locator = WithoutPadding(header_.ownLocator);
+  // A field alone is too coarse for an own station, as in MY_GRIDSQUARE.
+  ownLocatorUsable_ = locator.size() > 2 && LocatorCentre(locator).has_value();
+  if (ownLocatorUsable_) return;
+  Note(LinePrefix() + (locator.empty() ? std::string("PWWLo is empty") : "PWWLo " + Quoted(locator) + " is no locator"));
+}
+
 LogRecord EdiReader::NewRecord() {
   LogRecord record;
   record.number = ++records_;
   record.band = headerAdifBand_;
-  record.myGridsquare = header_.ownLocator;
+  if (ownLocatorUsable_) record.myGridsquare = header_.ownLocator;
   record.gridsquareName = "locator";
   ++sectionRecords_;
   return record;
@@ -299,7 +270,7 @@ void EdiReader::TakeQsoLine(std::string_view line) {
   record.qsoDate = AdifDate(field(0), ContestYear(header_.dates));
   if (record.qsoDate.empty()) {
     record.qsoDate.assign(field(0).substr(0, kMaxFieldBytes));
-    NoteProblem(record, prefix + "the date " + Quoted(field(0)) + " is not YYMMDD");
+    NoteProblem(record, prefix + "the date " + Quoted(field(0)) + " is no day (YYMMDD)");
   }
   record.timeOn.assign(field(1).substr(0, kMaxFieldBytes));
   if (!IsTime(field(1))) NoteProblem(record, prefix + "the time " + Quoted(field(1)) + " is not HHMM");

@@ -70,6 +70,7 @@ class EdiReader {
   void TakeLine(std::string_view line);
   void TakeSection(std::string_view line);
   void TakeHeaderLine(std::string_view line);
+  void CheckOwnLocator();
   void TakeQsoLine(std::string_view line);
   void TakeLongLine();
   void CloseRecords();
@@ -86,6 +87,7 @@ class EdiReader {
   std::uint64_t sectionRecords_ = 0;
   std::string announced_;  // the N of [QSORecords;N] as written
   std::string headerAdifBand_;
+  bool ownLocatorUsable_ = false;
   bool sawEdi_ = false;
   EdiHeader header_;
   std::vector<std::string> notes_;

@@ -42,6 +42,21 @@ std::string QuotedStart(std::string_view value, std::size_t bytes) {
   return text + "\"";
 }
 
+bool IsCalendarDate(std::string_view date) {
+  if (date.size() != 8) return false;
+  int number[3] = {0, 0, 0};
+  for (std::size_t i = 0; i < date.size(); ++i) {
+    if (date[i] < '0' || date[i] > '9') return false;
+    int& part = number[i < 4 ? 0 : i < 6 ? 1 : 2];
+    part = part * 10 + (date[i] - '0');
+  }
+  const auto [year, month, day] = number;
+  static constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12 || day < 1) return false;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return day <= kDays[static_cast<std::size_t>(month - 1)] + (month == 2 && leap ? 1 : 0);
+}
+
 LogField LogFieldNamed(std::string_view name) {
   for (const NamedField& kept : kKeptFields) {
     if (EqualsIgnoringAsciiCase(name, kept.name)) return kept.field;

@@ -65,6 +65,10 @@ std::string_view WithoutPadding(std::string_view value);
 // for a problem's words.
 std::string QuotedStart(std::string_view value, std::size_t bytes);
 
+// Whether `date`, YYYYMMDD, names a day of the Gregorian calendar (29 February in
+// leap years only).
+bool IsCalendarDate(std::string_view date);
+
 // The kept field that `name` names, in any case; kNone for the others.
 LogField LogFieldNamed(std::string_view name);
 

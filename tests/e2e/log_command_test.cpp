@@ -78,6 +78,30 @@ TEST(LogCommandTest, BothFormsOfTheSampleGiveTheSameTableInEveryFormat) {
   }
 }
 
+// The header's PWWLo is the log's own station, with QSO lines or without; one that
+// is no locator is told once, and the own station then comes as for any log.
+TEST(LogCommandTest, AnEdiHeaderNamesTheOwnStation) {
+  const ScratchDirectory dir("log");
+  dir.Write("empty.edi", "[REG1TEST;1]\nPWWLo=JO50WF\n[QSORecords;0]\n");
+  dir.Write("header.edi", "[REG1TEST;1]\nPWWLo=JO50WF\n");
+  for (const std::string log : {"empty.edi", "header.edi"}) {
+    const LogRun run = RunLog({log}, dir);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out.rfind("Own station JO50WF", 0), 0u) << run.out;
+  }
+  dir.Write("bad.edi", "[REG1TEST;1]\nPWWLo=XYZ\n[QSORecords;2]\n240302;1412;OK1QXB;1;59;001;59;001;;JO70LL;0;;N;N;\n"
+                       "240302;1413;OK1QXC;1;59;002;59;002;;JO70LL;0;;N;N;\n");
+  const std::string note = "korvalinde-log: bad.edi: line 2: PWWLo \"XYZ\" is no locator\n";
+  const LogRun noStation = RunLog({"bad.edi"}, dir);
+  EXPECT_EQ(noStation.status, 2);
+  EXPECT_EQ(noStation.err, note + "korvalinde-log: cannot read the station file STATION.DAT: No such file or directory\n");
+  const LogRun grid = RunLog({"bad.edi", "--grid", "JO50WF"}, dir);
+  EXPECT_EQ(grid.status, 0);
+  EXPECT_EQ(grid.err, note);
+  EXPECT_NE(grid.out.find("\n2 of 2 contacts on the map\n"), std::string::npos) << grid.out;
+}
+
 // By its first line, whatever the file's name; what is no QSO line is told and the
 // command goes on.
 TEST(LogCommandTest, ReadsAnEdiLogAndTellsTheLinesItCannotUse) {
@@ -213,6 +237,12 @@ TEST(LogCommandTest, SelectsByBandModeAndDate) {
   for (const std::string& c : day) EXPECT_EQ(c.substr(c.size() - 10), "2026-06-04");
   EXPECT_EQ(RunLog({log, "--since", "2026-6-4"}, dir).err,
             "korvalinde-log: --since needs a date as YYYY-MM-DD, not \"2026-6-4\"\n");
+  // As ADIF names a band or by a frequency in it; a selection of nothing is told.
+  EXPECT_EQ(calls({"--band", "145.5"}), twoMetres);
+  const LogRun none = RunLog({log, "--band", "3cm", "--mode", "ft8"}, dir);
+  EXPECT_EQ(none.status, 0);
+  EXPECT_EQ(none.err, "korvalinde-log: none of the 30 records is selected; the log's bands: 13cm, 23cm, 2m, 4m, 6m, "
+                      "70cm; its modes: CW, FM, FT4, FT8, MFSK, SSB\n");
 }
 
 // With --white the map is the program's own screen: every path white, no legend.
@@ -412,6 +442,22 @@ TEST(LogCommandTest, WrongOptionsAndUnwritableOutputs) {
       {{"log.adi", "--png", ""}, 64, "--png needs a file name, not an empty value"},
       {{"log.adi", "--table", ""}, 64, "--table needs a file name, not an empty value"},
       {{"log.adi", "--station", ""}, 64, "--station needs a file name, not an empty value"},
+      {{"log.adi", "--grid", ""}, 64, "--grid needs a locator, not an empty value"},
+      {{"log.adi", "--band", ""}, 64, "--band needs a band, not an empty value"},
+      {{"log.adi", "--mode", ""}, 64, "--mode needs a mode, not an empty value"},
+      {{"log.adi", "--since", ""}, 64, "--since needs a date, not an empty value"},
+      {{"--udp", "2237", "--rotator", ""}, 64, "--rotator needs [HOST:]PORT, not an empty value"},
+      {{"--udp", "2237", "--rotator", "127.0.0.1:4533:1"}, 64,
+       "--rotator 127.0.0.1:4533:1: \"127.0.0.1:4533\" is no host name or address (an IPv6 address stands in "
+       "brackets: [::1]:4533)"},
+      // Only days of the calendar, in order.
+      {{"log.adi", "--since", "2026-02-29"}, 64, "--since needs a date as YYYY-MM-DD, not \"2026-02-29\""},
+      {{"log.adi", "--until", "2026-09-31"}, 64, "--until needs a date as YYYY-MM-DD, not \"2026-09-31\""},
+      {{"log.adi", "--since", "2026-02-01", "--until", "2026-01-01"}, 64,
+       "--since 2026-02-01 is after --until 2026-01-01: no day lies between them"},
+      {{"log.adi", "--band", "2 metres"}, 64,
+       "--band \"2 metres\" is no ADIF band (2m, 70cm, 23cm, ...) nor a frequency in one (144, 432 MHz)"},
+      {{"log.adi", "--band", "70"}, 64, "--band \"70\" is unclear: say 70cm for that band, or 70 MHz for 4m"},
       // Standard output is the table's: these made a file named "-".
       {{"log.adi", "--png", "-"}, 64, "--png -: standard output is the table's; name a file (./- for one named -)"},
       {{"log.adi", "--stats", "-"}, 64, "--stats -: standard output is the table's; name a file (./- for one named -)"},

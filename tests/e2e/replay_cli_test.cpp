@@ -78,6 +78,9 @@ TEST_F(ReplayCli, RefusesBadOptionsScriptsAndKeyFilesBeforeTheRun) {
       {{"--screens", "file/sub"}, "file/sub", 74},
       {{"--screens", ""}, "--screens needs a file name"},
       {{"--keys-file", ""}, "--keys-file needs a file name"},
+      // An empty address passed for no rotator; a host with a colon failed only at the first turn.
+      {{"--rotator", ""}, "--rotator needs [HOST:]PORT, not an empty value"},
+      {{"--rotator", "127.0.0.1:4533:1"}, "\"127.0.0.1:4533\" is no host name or address"},
       // A missing value last, where nothing can stand for it.
       {{"--adapter"}, "--adapter"},
       {{"--rows"}, "--rows"},

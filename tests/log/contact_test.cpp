@@ -191,11 +191,12 @@ TEST(LogTableTest, CsvQuotesAndDisarmsFormulasAndJsonCarriesTheSameFigures) {
 TEST(LogTableTest, ColumnsForPrograms) {
   const std::string log =
       "<CALL:1>A<QSO_DATE:8>20260103<TIME_ON:6>070015<MODE:4>MFSK<SUBMODE:3>FT4<GRIDSQUARE:4>JO40<EOR>"
-      "<CALL:1>B<QSO_DATE:7>2026013<TIME_ON:3>700<GRIDSQUARE:8>JO40AA12<EOR>"
+      "<CALL:1>B<QSO_DATE:8>20260103<TIME_ON:3>700<GRIDSQUARE:8>JO40AA12<EOR>"
       "<CALL:1>C<VUCC_GRIDS:9>JO40,JO50<EOR>"
       "<CALL:1>D<VUCC_GRIDS:19>JO40,JO50,JO41,JO51<EOR>"
       "<CALL:1>E<VUCC_GRIDS:13>JO40,JO50,JO4<EOR>"
-      "<CALL:1>F<GRIDSQUARE:6>IO91WM<VUCC_GRIDS:9>JO40,JO50<EOR>";
+      "<CALL:1>F<GRIDSQUARE:6>IO91WM<VUCC_GRIDS:9>JO40,JO50<EOR>"
+      "<CALL:1>G<QSO_DATE:7>2026013<GRIDSQUARE:6>IO91WM<EOR>";
   const nlohmann::json table = nlohmann::json::parse(TableOf(log, TableFormat::kJson));
   const auto row = [&](int i, const char* key) { return table["contacts"][i][key]; };
   EXPECT_EQ(row(0, "date"), "2026-01-03");
@@ -205,8 +206,7 @@ TEST(LogTableTest, ColumnsForPrograms) {
   EXPECT_EQ(row(0, "grid_given"), "JO40");
   EXPECT_EQ(row(0, "grid_used"), "JO40LL");
   EXPECT_EQ(row(0, "grid_rule"), "square");
-  EXPECT_EQ(row(1, "date"), "2026013");  // as given when it is no YYYYMMDD
-  EXPECT_EQ(row(1, "time"), "700");
+  EXPECT_EQ(row(1, "time"), "700");  // as given when it is no HHMM or HHMMSS
   EXPECT_EQ(row(1, "grid_used"), "JO40AA");
   EXPECT_EQ(row(1, "grid_rule"), "cut");
   // Two squares side by side: the middle of their common edge, 10 E 50.5 N.
@@ -221,6 +221,8 @@ TEST(LogTableTest, ColumnsForPrograms) {
   EXPECT_EQ(row(4, "note"), "VUCC_GRIDS \"JO40,JO50,JO4\" is no list of 2 or 4 squares");
   EXPECT_EQ(row(5, "grid_used"), "IO91WM");  // GRIDSQUARE first
   EXPECT_EQ(row(5, "longitude_deg"), -0.125);
+  EXPECT_EQ(row(6, "date"), "2026013");  // as given when it is no YYYYMMDD, and why the record is not used
+  EXPECT_EQ(row(6, "note"), "QSO_DATE \"2026013\" is no day (YYYYMMDD)");
   const std::string text = TableOf(log, TableFormat::kText);
   EXPECT_NE(text.find("\nA           20260103  070015         FT4    JO40LL"), std::string::npos) << text;
 }

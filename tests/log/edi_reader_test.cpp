@@ -101,11 +101,19 @@ const Snippet kEdiSnippets[] = {
        "line 8: 16 fields, more than the 15 of a QSO line (a ';' inside a field?)"},
       {"OK1QXB", "20240302", "1412", "2m", "SSB", "",
        "line 9: 16 fields, more than the 15 of a QSO line (a ';' inside a field?)"}}},
+    // Only days of the calendar: 29 February in a leap year alone.
     {"bad_date_and_time",
-     kHead + Records("2403x2;1412;A;1;;;;;;JO70LL;0\n240230;2412;B;1;;;;;;JO70LL;0\n240302;14:1;C;1;;;;;;JO70LL;0\n", 3),
-     {{"A", "2403x2", "1412", "2m", "SSB", "", "line 8: the date \"2403x2\" is not YYMMDD"},
-      {"B", "20240230", "2412", "2m", "SSB", "", "line 9: the time \"2412\" is not HHMM"},
-      {"C", "20240302", "14:1", "2m", "SSB", "", "line 10: the time \"14:1\" is not HHMM"}}},
+     kHead + Records("2403x2;1412;A;1;;;;;;JO70LL;0\n240229;2412;B;1;;;;;;JO70LL;0\n240302;14:1;C;1;;;;;;JO70LL;0\n"
+                     "240931;1412;D;1;;;;;;JO70LL;0\n230229;1412;E;1;;;;;;JO70LL;0\n241301;1412;F;1;;;;;;JO70LL;0\n"
+                     "20240431;1412;G;1;;;;;;JO70LL;0\n20240430;1412;H;1;;;;;;JO70LL;0\n", 8),
+     {{"A", "2403x2", "1412", "2m", "SSB", "", "line 8: the date \"2403x2\" is no day (YYMMDD)"},
+      {"B", "20240229", "2412", "2m", "SSB", "", "line 9: the time \"2412\" is not HHMM"},
+      {"C", "20240302", "14:1", "2m", "SSB", "", "line 10: the time \"14:1\" is not HHMM"},
+      {"D", "240931", "1412", "2m", "SSB", "", "line 11: the date \"240931\" is no day (YYMMDD)"},
+      {"E", "230229", "1412", "2m", "SSB", "", "line 12: the date \"230229\" is no day (YYMMDD)"},
+      {"F", "241301", "1412", "2m", "SSB", "", "line 13: the date \"241301\" is no day (YYMMDD)"},
+      {"G", "20240431", "1412", "2m", "SSB", "", "line 14: the date \"20240431\" is no day (YYMMDD)"},
+      {"H", "20240430", "1412", "2m", "SSB", "JO70LL", ""}}},
     // Locators: four characters get the subsquare LL, as in ADIF.
     {"bad_locators",
      kHead + Records("240302;1412;A;1;;;;;;JO70L;0\n240302;1412;B;1;;;;;;ZZ70LL;0\n240302;1412;C;1;;;;;;;0\n"
@@ -121,6 +129,9 @@ const Snippet kEdiSnippets[] = {
     {"line_longer_than_held", kHead + Records("240302;1412;A;1;;;;;;JO70LL;0;" + std::string(1100, 'x') + "\n" + kQso, 2),
      {{"", "", "", "2m", "", "", "line 8: the line is 1130 bytes long, more than 1024"}, kQsoRow}},
     {"empty_records_section", kHead + "[QSORecords;0]\n[END;x]\n", {}},
+    // A PWWLo that is no locator is the header's fault, told once: the records name
+    // no own station then, and stay usable.
+    {"own_locator_no_locator", "[REG1TEST;1]\nPWWLo=XYZ\nPBand=144 MHz\n" + Records(kQso, 1), {kQsoRow}},
     {"header_only", kHead, {}},
     {"last_line_without_line_end", kHead + Records(kQso.substr(0, kQso.size() - 1), 1), {kQsoRow}},
 };
@@ -160,6 +171,20 @@ TEST(EdiReaderTest, KeepsTheHeaderTheClaimAndTheDuplicateMark) {
   EXPECT_EQ(reader.notes(), std::vector<std::string>{});
 }
 
+TEST(EdiReaderTest, APwwloThatIsNoLocatorIsNotedOnceAndNamesNoStation) {
+  for (const auto& [line, note] : {std::pair<std::string, std::string>{"PWWLo=XYZ", "line 2: PWWLo \"XYZ\" is no locator"},
+                                   {"PWWLo=", "line 2: PWWLo is empty"},
+                                   {"pwwlo=JO", "line 2: PWWLo \"JO\" is no locator"}}) {
+    std::vector<LogRecord> records;
+    EdiReader reader([&](LogRecord record) { records.push_back(std::move(record)); });
+    reader.Feed("[REG1TEST;1]\n" + line + "\n" + Records(kQso + kQso, 2));
+    reader.Finish();
+    EXPECT_EQ(reader.notes(), std::vector<std::string>{note});
+    ASSERT_EQ(records.size(), 2u);
+    for (const LogRecord& record : records) EXPECT_EQ(record.myGridsquare, "") << line;
+  }
+}
+
 TEST(EdiReaderTest, NotesTheLinesOutsideTheRecordsThatItCannotUse) {
   EdiReader reader([](LogRecord) {});
   reader.Feed("[REG1TEST;1]\nPWWLo=JO62LL\njust text\n=x\n[Extra]\nskipped=1\n[QSORecords;3]\n" + kQso +
@@ -178,7 +203,7 @@ TEST(EdiReaderTest, BandsAndModeCodes) {
       {"50 MHz", "6m"},   {"70 MHz", "4m"},    {"144 MHz", "2m"},   {"145MHz", "2m"},  {"432 MHz", "70cm"},
       {"435 MHz", "70cm"}, {"1,3 GHz", "23cm"}, {"1.3 GHz", "23cm"}, {"2,3 GHz", "13cm"}, {"3,4 GHz", "9cm"},
       {"5,7 GHz", "6cm"}, {"10 GHz", "3cm"},   {"24 GHz", "1.25cm"}, {"47 GHz", "6mm"}, {"76 GHz", "4mm"},
-      {"28 MHz", "10m"},  {"7 MHz", "7 MHz"},  {"", ""},            {"144", "144"},
+      {"28 MHz", "10m"},  {"7 MHz", "40m"},  {"8 MHz", "8 MHz"},  {"", ""},            {"144", "144"},
   };
   for (const auto& [edi, adif] : bands) EXPECT_EQ(AdifBandOfEdiBand(edi), adif) << edi;
   const std::string modes[] = {"", "SSB", "CW", "SSB/CW", "CW/SSB", "AM", "FM", "RTTY", "SSTV", "ATV"};

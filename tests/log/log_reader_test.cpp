@@ -68,6 +68,15 @@ const Snippet kAdiSnippets[] = {
     {"text_between_fields_ignored", "<EOH> junk <CALL:1>A more junk\r\n" + kTail + " trailing text",
      {{"A", "JO30LW", ""}}},
     {"type_letters", "<CALL:1:S>A<QSO_DATE:8:D>20260103<GRIDSQUARE:6:G>JO30LW<EOR>", {{"A", "JO30LW", ""}}},
+    // A day that never was is a fault of the record; a leap day only in a leap year.
+    {"impossible_dates",
+     "<CALL:1>A<QSO_DATE:8>20240931" + kTail + "<CALL:1>B<QSO_DATE:8>20230229" + kTail + "<CALL:1>C<QSO_DATE:8>20240229" +
+         kTail + "<CALL:1>D<QSO_DATE:10>2024-02-01" + kTail + "<CALL:1>E<QSO_DATE:0>" + kTail,
+     {{"A", "", "QSO_DATE \"20240931\" is no day (YYYYMMDD)"},
+      {"B", "", "QSO_DATE \"20230229\" is no day (YYYYMMDD)"},
+      {"C", "JO30LW", ""},
+      {"D", "", "QSO_DATE \"2024-02-01\" is no day (YYYYMMDD)"},
+      {"E", "JO30LW", ""}}},
     {"length_shorter_than_data", "<CALL:4>DL0QXA" + kTail, {{"DL0Q", "JO30LW", ""}}},
     {"length_longer_swallows_next_tag", "<CALL:8>DL0QXA" + kTail, {{"DL0QXA<G", "", "no GRIDSQUARE"}}},
     {"length_past_end_of_file", "<CALL:1>A<GRIDSQUARE:6>JO3",
