@@ -184,7 +184,7 @@ ReadLog ReadLogFile(const std::string& path, const ContactSelection& selection =
   ReadLog log;
   InputFile file(path, "the log");
   bool tooLong = false;
-  LogReader reader([&](LogRecord record) {
+  LogReader reader([&](const LogRecord& record) {
     tooLong = tooLong || log.contacts.size() == kMostLogRecords;
     if (tooLong) return;
     log.station.Take(record);

@@ -99,7 +99,7 @@ void BM_ReadComputeAndTable(benchmark::State& state) {
   for (auto _ : state) {
     ContactList contacts;
     LogStation station;
-    LogReader reader([&](LogRecord record) {
+    LogReader reader([&](const LogRecord& record) {
       station.Take(record);
       contacts.Add(ContactFromRecord(record));
     });
@@ -126,7 +126,7 @@ void BM_ReadWithoutTable(benchmark::State& state) {
     const std::size_t heapBefore = liveBytes;
     peakBytes = liveBytes;
     std::size_t onMap = 0;
-    LogReader reader([&](LogRecord record) { onMap += ContactFromRecord(record).onMap ? 1 : 0; });
+    LogReader reader([&](const LogRecord& record) { onMap += ContactFromRecord(record).onMap ? 1 : 0; });
     Read(log, reader);
     benchmark::DoNotOptimize(onMap);
     heap = peakBytes - heapBefore;
@@ -151,7 +151,7 @@ void BM_ReadIntoCompactListAndTable(benchmark::State& state) {
     const std::size_t heapBefore = liveBytes;
     peakBytes = liveBytes;
     ContactList list;
-    LogReader reader([&](LogRecord record) { list.Add(ContactFromRecord(record)); });
+    LogReader reader([&](const LogRecord& record) { list.Add(ContactFromRecord(record)); });
     Read(log, reader);
     heapForList = liveBytes - heapBefore;
     list.ComputePaths(home);

@@ -73,6 +73,9 @@ std::string_view LocatorColumn(const LogContact& contact) {
   return contact.locator.empty() ? std::string_view(contact.grid) : std::string_view(contact.locator);
 }
 
+// The blanks between two columns.
+constexpr std::size_t kColumnGap = 2;
+
 struct TextColumn {
   std::string_view heading;
   std::size_t width;
@@ -118,8 +121,7 @@ void AppendAligned(std::string& line, std::size_t i, std::string_view shown, std
   const std::size_t blanks = characters < column.width ? column.width - characters : 0;
   if (column.right) line.append(blanks, ' ');
   line += shown;
-  if (!column.right) line.append(blanks, ' ');
-  line += "  ";
+  line.append((column.right ? 0 : blanks) + kColumnGap, ' ');
 }
 
 // Cell `i` of a line: `text` as it is shown, aligned in its column.
@@ -133,7 +135,7 @@ void AppendCell(std::string& line, std::size_t i, std::string_view text) {
 void AppendFigure(std::string& line, std::size_t i, double value, int decimals, std::string_view unit = {}) {
   AppendNumberText(line, value, static_cast<int>(kTextColumns[i].width - unit.size()), decimals);
   line += unit;
-  line += "  ";
+  line.append(kColumnGap, ' ');
 }
 
 // The note ends the line, and the blanks of empty cells before it go.
@@ -255,8 +257,11 @@ void AppendJsonKey(std::string& out, std::string_view key) {
   if (out.back() != '{') out += ',';
   out += '"';
   out += key;
-  out += "\":";
+  out += std::string_view("\":");
 }
+
+// Whether a character of a JSON string is written as it is.
+bool IsPlainJsonChar(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
 
 // A JSON string: valid UTF-8 as it is, each broken piece as U+FFFD (as the JSON
 // library writes the station and the statistics), quotes, backslashes and control
@@ -264,33 +269,36 @@ void AppendJsonKey(std::string& out, std::string_view key) {
 void AppendJsonString(std::string& out, std::string_view text) {
   out += '"';
   while (!text.empty()) {
+    // Most of a text needs no escape: taken in one piece.
+    std::size_t plain = 0;
+    while (plain < text.size() && IsPlainJsonChar(static_cast<unsigned char>(text[plain]))) ++plain;
+    out += text.substr(0, plain);
+    text.remove_prefix(plain);
+    if (text.empty()) break;
     const auto c = static_cast<unsigned char>(text.front());
     if (c >= 0x80) {
       std::size_t length = 0;
       if (DecodeUtf8(text, length)) {
         out.append(text.substr(0, length));
       } else {
-        out += "\xEF\xBF\xBD";
+        out += std::string_view("\xEF\xBF\xBD");
       }
       text.remove_prefix(std::max<std::size_t>(length, 1));
       continue;
     }
     text.remove_prefix(1);
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          constexpr std::string_view kHex = "0123456789abcdef";
-          out += "\\u00";
-          out += kHex[c >> 4];
-          out += kHex[c & 15];
-        } else {
-          out += static_cast<char>(c);
-        }
+      case '"': out += std::string_view("\\\""); break;
+      case '\\': out += std::string_view("\\\\"); break;
+      case '\n': out += std::string_view("\\n"); break;
+      case '\r': out += std::string_view("\\r"); break;
+      case '\t': out += std::string_view("\\t"); break;
+      default: {
+        constexpr std::string_view kHex = "0123456789abcdef";
+        out += std::string_view("\\u00");
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+      }
     }
   }
   out += '"';
