@@ -160,7 +160,7 @@ void AdiReader::EndTag() {
     return;
   }
   std::uint64_t length = 0;
-  if (!ParseLength(LengthDigits(tag), length)) {
+  if (!ParseLength(BeforeColon(tag.substr(name.size() + 1)), length)) {
     MarkPending(name, "malformed field " + Quoted(tag) + ">: the length is not a number");
     return;
   }
