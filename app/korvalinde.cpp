@@ -2,13 +2,15 @@
 // The old program took no arguments; this one answers --help and --version, the
 // desktop menu starts it with --check-station, and --rotator [HOST:]PORT turns
 // Hamlib's rotctld to the bearing of each path shown, with its answer in the
-// window's title.
+// window's title when it comes: the program goes on meanwhile.
 
 #include <CLI/CLI.hpp>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -76,6 +78,9 @@ int main(int argc, char** argv) {
   std::string rotatorValue;
   CLI::Option* rotatorOption = app.add_option(
       "--rotator", rotatorValue, "turn rotctld at [HOST:]PORT to the bearing of each path shown");
+  double rotatorTimeoutS = std::chrono::duration<double>(kRotatorTimeout).count();
+  app.add_option("--rotator-timeout", rotatorTimeoutS, "how long rotctld may take to answer, in seconds (2)")
+      ->check(CLI::Range(kShortestRotatorTimeoutS, kLongestRotatorTimeoutS));
   if (const std::optional<int> status = ParseCommandLine(app, argc, argv)) return *status;
   std::optional<RotatorAddress> rotator;
   if (rotatorOption->count() > 0) {
@@ -97,11 +102,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   Machine machine(*host, MachineConfig{VGA, 3, 25});
+  // Made after the host, so that it is gone before the host it posts titles to.
+  std::unique_ptr<RotatorWorker> worker;
   PathObserver turnRotator;
   if (rotator) {
-    turnRotator = [&](const TargetStation&, const PathResult& path) {
-      host->SetTitle("KORVALINDE | " + TurnRotator(*rotator, path.bearingDeg).note);
-    };
+    worker = std::make_unique<RotatorWorker>(*rotator, RotatorTimeout(rotatorTimeoutS),
+                                             [&](const RotatorAnswer& answer) {
+                                               host->PostTitle("KORVALINDE | " + answer.note);
+                                             });
+    turnRotator = [&](const TargetStation&, const PathResult& path) { worker->Turn(path.bearingDeg); };
   }
   const int status = RunProgram(machine, turnRotator);
   // 255 is Ctrl-Break or the closed window: nothing left to read.

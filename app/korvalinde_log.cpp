@@ -82,6 +82,7 @@ struct Options {
   std::string follow;
   std::string udp;
   std::string rotator;
+  double rotatorTimeoutS = -1;  // negative: not given
   double untilIdleS = -1;
   bool live() const { return !follow.empty() || !udp.empty(); }
   std::string stats;
@@ -482,10 +483,14 @@ LiveSetup LiveSetupOf(const Options& options) {
     setup.rotator = ParseRotatorAddress(options.rotator, error);
     if (!setup.rotator) throw Failure{kToolUsageError, "--rotator " + options.rotator + ": " + error};
   }
+  if (options.rotatorTimeoutS >= 0) setup.rotatorTimeout = RotatorTimeout(options.rotatorTimeoutS);
   return setup;
 }
 
 int Run(const Options& options) {
+  if (options.rotatorTimeoutS >= 0 && options.rotator.empty()) {
+    throw Failure{kToolUsageError, "--rotator-timeout goes with --rotator"};
+  }
   if (options.live()) return RunLive(options, LiveSetupOf(options));
   if (options.log.empty()) throw Failure{kToolUsageError, "LOG is required (or --follow FILE or --udp PORT)"};
   if (!options.rotator.empty() || options.untilIdleS >= 0) {
@@ -552,6 +557,8 @@ int main(int argc, char** argv) {
   app.add_option("--follow", options.follow, "live: follow this ADIF log as a logger appends to it");
   app.add_option("--udp", options.udp, "live: take WSJT-X's UDP messages on [ADDRESS:]PORT (127.0.0.1 by default)");
   app.add_option("--rotator", options.rotator, "live: turn rotctld at [HOST:]PORT to each new contact's bearing");
+  app.add_option("--rotator-timeout", options.rotatorTimeoutS, "live: how long rotctld may take to answer, in seconds (2)")
+      ->check(CLI::Range(kShortestRotatorTimeoutS, kLongestRotatorTimeoutS));
   app.add_option("--until-idle", options.untilIdleS, "live with --png: end after this many seconds without news")
       ->check(CLI::NonNegativeNumber);
   app.add_option("--stats", options.stats, "write the statistics as CSV to this file");

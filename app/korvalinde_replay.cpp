@@ -46,6 +46,7 @@ struct ReplayOptions {
   std::string screensDir;
   std::string logFile;
   std::string rotator;
+  double rotatorTimeoutS = std::chrono::duration<double>(kRotatorTimeout).count();
 };
 
 // What a key file holds never drives the terminal.
@@ -159,11 +160,15 @@ int Replay(const ReplayOptions& options) {
       .adapter = AdapterByName(options.adapter).value(), .videoMode = options.videoMode, .textRows = options.rows};
   Machine machine(host, config, log.get());
 
-  // Each path the program shows turns the antenna; the answer goes to standard error.
+  // Each path the program shows turns the antenna; the answer goes to standard
+  // error. The replay waits for it, unlike the window: no one waits for its screen,
+  // and so each path gets its own answer, in the order of the paths, whatever the
+  // rotator's speed; the screens and the event log do not depend on the rotator.
   PathObserver turnRotator;
   if (rotator) {
     turnRotator = [&](const TargetStation&, const PathResult& path) {
-      std::cerr << "korvalinde-replay: " << TurnRotator(*rotator, path.bearingDeg).note << '\n';
+      std::cerr << "korvalinde-replay: "
+                << TurnRotator(*rotator, path.bearingDeg, RotatorTimeout(options.rotatorTimeoutS)).note << '\n';
     };
   }
   int status = RunProgram(machine, turnRotator);
@@ -215,6 +220,8 @@ int main(int argc, char** argv) {
   CLI::Option* logOption = app.add_option("--log", options.logFile, "event log as JSON Lines, - for standard output");
   CLI::Option* rotator =
       app.add_option("--rotator", options.rotator, "turn rotctld at [HOST:]PORT to the bearing of each path shown");
+  app.add_option("--rotator-timeout", options.rotatorTimeoutS, "how long rotctld may take to answer, in seconds (2)")
+      ->check(CLI::Range(kShortestRotatorTimeoutS, kLongestRotatorTimeoutS));
 
   if (const std::optional<int> status = ParseCommandLine(app, argc, argv)) return *status;
   for (const CLI::Option* option : {keysFile, screens, logOption}) {

@@ -51,6 +51,7 @@ class LiveSession {
       udp_ = UdpListener::Open(*setup.udp, error);
       if (!udp_) throw LiveFailure{2, error};
     }
+    if (setup.rotator) rotator_ = std::make_unique<RotatorWorker>(*setup.rotator, setup.rotatorTimeout);
     Restart();
     // What the file holds already is the start, not news for the rotator.
     if (file_) file_->Update(FileSink());
@@ -62,11 +63,14 @@ class LiveSession {
     std::vector<int> fds;
     if (file_) fds.push_back(file_->fd());
     if (udp_) fds.push_back(udp_->fd());
+    if (rotator_) fds.push_back(rotator_->fd());
     return fds;
   }
 
-  // Takes everything that has come; returns whether the picture changed.
+  // Takes everything that has come; returns whether the picture changed (the
+  // rotator's answer changes only the notes).
   bool TakeInput() {
+    TakeRotatorAnswer();
     LiveChange change;
     pending_ = &change;
     const std::size_t contactsBefore = ContactCount();
@@ -102,6 +106,14 @@ class LiveSession {
 
   const LiveLog& live() const { return live_; }
 
+  // The answer to the last bearing sent, for the last word of a session that ends
+  // by itself; a closed window does not wait for it.
+  void WaitForTheRotator() {
+    if (!rotator_) return;
+    rotator_->WaitUntilAnswered();
+    TakeRotatorAnswer();
+  }
+
  private:
   FollowedFile::Sink FileSink() {
     return {[this] { Restart(); }, [this](std::string_view bytes) { reader_->Feed(bytes); }};
@@ -124,13 +136,19 @@ class LiveSession {
     return latest->call + '|' + latest->qsoDate + '|' + latest->timeOn + '|' + latest->locator;
   }
 
-  // The antenna follows the latest contact, once for each new one.
+  // The antenna follows the latest contact, once for each new one; the answer
+  // comes later, through the rotator's descriptor.
   void TurnRotator() {
-    if (!setup_.rotator) return;
+    if (!rotator_) return;
     const std::string key = LatestKey();
     if (key.empty() || key == rotatedTo_) return;
     rotatedTo_ = key;
-    rotatorNote_ = korvalinde::TurnRotator(*setup_.rotator, live_.latest()->path.bearingDeg).note;
+    rotator_->Turn(live_.latest()->path.bearingDeg);
+  }
+
+  void TakeRotatorAnswer() {
+    if (!rotator_) return;
+    if (std::optional<RotatorAnswer> answer = rotator_->TakeAnswer()) rotatorNote_ = answer->note;
   }
 
   const LiveSetup& setup_;
@@ -138,6 +156,7 @@ class LiveSession {
   LiveMapPainter painter_;
   std::unique_ptr<FollowedFile> file_;
   std::unique_ptr<UdpListener> udp_;
+  std::unique_ptr<RotatorWorker> rotator_;
   std::unique_ptr<LogReader> reader_;
   LiveChange* pending_ = nullptr;
   std::string rotatedTo_;
@@ -241,6 +260,7 @@ std::vector<LogContact> RunLiveHeadless(const LiveSetup& setup, const HomeStatio
     const std::string text = JoinedNotes(session.Notes());
     if (notes.Due(text, Clock::now(), noteWake)) std::cerr << text << std::flush;
   }
+  session.WaitForTheRotator();
   // The last word on the notes, however soon after the one before.
   if (const std::string text = JoinedNotes(session.Notes()); notes.Changed(text)) std::cerr << text << std::flush;
   WritePicture(machine.video(), setup);

@@ -3,6 +3,7 @@
 // and from the UDP messages of WSJT-X and its kin, in a window or, for scripts, on
 // the headless host until the input has been quiet for a while.
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ struct LiveSetup {
   std::string follow;                     // the log file to follow; empty: none
   std::optional<UdpAddress> udp;          // where to listen; none: no UDP
   std::optional<RotatorAddress> rotator;  // where rotctld is; none: no rotator
+  std::chrono::milliseconds rotatorTimeout = kRotatorTimeout;
   int adapter = 0;
   std::optional<double> azimuthalRadiusKm;  // none: the program's map
   std::string png;                        // the headless twin's picture

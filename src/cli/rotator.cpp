@@ -2,6 +2,7 @@
 
 #include <netdb.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
+#include <utility>
 
 #include "cli/host_port.h"
 
@@ -26,7 +28,8 @@ std::string ErrnoText(int error) { return std::error_code(error, std::generic_ca
 
 class Connection {
  public:
-  Connection(const RotatorAddress& address, Clock::time_point deadline) : deadline_(deadline) {
+  Connection(const RotatorAddress& address, Clock::time_point deadline, int stopFd)
+      : deadline_(deadline), stopFd_(stopFd) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -110,16 +113,19 @@ class Connection {
     for (;;) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now());
       if (left.count() <= 0) return Fail("no answer within the timeout");
-      pollfd entry{fd_, events, 0};
-      const int n = ::poll(&entry, 1, static_cast<int>(left.count()));
+      // A stop descriptor of -1 is left out by poll.
+      std::array<pollfd, 2> entries{{{fd_, events, 0}, {stopFd_, POLLIN, 0}}};
+      const int n = ::poll(entries.data(), entries.size(), static_cast<int>(left.count()));
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) return Fail(ErrnoText(errno));
       if (n == 0) return Fail("no answer within the timeout");
+      if (entries[1].revents != 0) return Fail("stopped");
       return true;
     }
   }
 
   Clock::time_point deadline_;
+  int stopFd_;
   int fd_ = -1;
   std::string problem_;
   std::string buffered_;
@@ -149,10 +155,11 @@ std::optional<RotatorAddress> ParseRotatorAddress(std::string_view text, std::st
   return RotatorAddress{read->host, read->port};
 }
 
-RotatorAnswer TurnRotator(const RotatorAddress& address, int bearingDeg, std::chrono::milliseconds timeout) {
+RotatorAnswer TurnRotator(const RotatorAddress& address, int bearingDeg, std::chrono::milliseconds timeout,
+                          int stopFd) {
   RotatorAnswer answer;
   const std::string prefix = "rotator " + Where(address) + ": ";
-  Connection connection(address, Clock::now() + timeout);
+  Connection connection(address, Clock::now() + timeout, stopFd);
   const auto failed = [&](const std::string& why) {
     answer.note = prefix + "not turned to " + std::to_string(bearingDeg) + " (" + why + ")";
     return answer;
@@ -176,6 +183,80 @@ RotatorAnswer TurnRotator(const RotatorAddress& address, int bearingDeg, std::ch
   std::snprintf(text, sizeof text, "turning to %d, now at %.1f", bearingDeg, *az);
   answer.note = prefix + text;
   return answer;
+}
+
+RotatorWorker::RotatorWorker(RotatorAddress address, std::chrono::milliseconds timeout,
+                             std::function<void(const RotatorAnswer&)> answered)
+    : address_(std::move(address)),
+      timeout_(timeout),
+      answered_(std::move(answered)),
+      answerFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+      stopFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+  if (answerFd_ < 0 || stopFd_ < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
+  thread_ = std::thread([this] { Run(); });
+}
+
+RotatorWorker::~RotatorWorker() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  const std::uint64_t one = 1;
+  // An eventfd's counter takes this write unless it is full, and then the
+  // exchange has been told already.
+  [[maybe_unused]] const ssize_t written = ::write(stopFd_, &one, sizeof one);
+  thread_.join();
+  ::close(stopFd_);
+  ::close(answerFd_);
+}
+
+void RotatorWorker::Turn(int bearingDeg) {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    waiting_ = bearingDeg;
+  }
+  changed_.notify_all();
+}
+
+std::optional<RotatorAnswer> RotatorWorker::TakeAnswer() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  std::uint64_t count = 0;
+  [[maybe_unused]] const ssize_t read = ::read(answerFd_, &count, sizeof count);
+  return std::exchange(answer_, std::nullopt);
+}
+
+void RotatorWorker::WaitUntilAnswered() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return (!waiting_ && !underWay_) || stopping_; });
+}
+
+void RotatorWorker::Run() {
+  for (;;) {
+    int bearingDeg = 0;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [this] { return waiting_ || stopping_; });
+      if (stopping_) return;
+      bearingDeg = *std::exchange(waiting_, std::nullopt);
+      underWay_ = true;
+    }
+    RotatorAnswer answer = TurnRotator(address_, bearingDeg, timeout_, stopFd_);
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      if (stopping_) return;
+      answer_ = answer;
+      const std::uint64_t one = 1;
+      [[maybe_unused]] const ssize_t written = ::write(answerFd_, &one, sizeof one);
+    }
+    // Under way until the handler has had the answer too.
+    if (answered_) answered_(answer);
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      underWay_ = false;
+    }
+    changed_.notify_all();
+  }
 }
 
 }  // namespace korvalinde

@@ -383,6 +383,36 @@ TEST(LiveRotator, TurnedToEachNewContactsBearing) {
       << dir.Read("errors");
 }
 
+// The rotator's exchange does not hold the session: while the rotator keeps its
+// answer for the first contact, two more are drawn; then the antenna is sent to
+// the latest only, and its answer is the note.
+TEST(LiveRotator, TheMapGoesOnWhileTheRotatorHoldsItsAnswerAndTheLatestBearingWins) {
+  LiveDir dir;
+  HeldRotator rotator;
+  const std::uint16_t port = FreePort(SOCK_DGRAM);
+  ChildProcess live(LiveArgs(port, {"--rotator", std::to_string(rotator.port()), "--rotator-timeout", "600"}),
+                    {.dir = dir.path(), .stderrFile = "errors"});
+  ASSERT_TRUE(WaitUntil([&] { return UdpPortBound(port); }));
+  const std::string to = "127.0.0.1:" + std::to_string(port);
+  Send(dir, "logged LA1AB JP64 14074000 FT8 20261225 103000\n", to);
+  const int first = BearingFromStation("JP64LL"), last = BearingFromStation("JO97LL");
+  ASSERT_EQ(rotator.NextTurn(), "P " + std::to_string(first) + " 0");
+  Send(dir, "logged SM2CD JP70 14074000 FT8 20261225 104000\nlogged SM5EF JO97 14074000 FT8 20261225 105000\n", to);
+  const PngImage all = dir.LogToolPicture(Record("LA1AB", "JP64", "103000") + Record("SM2CD", "JP70", "104000") +
+                                          Record("SM5EF", "JO97", "105000"));
+  EXPECT_TRUE(WaitUntil([&] { return PictureMatches(dir / "live.png", all); }));
+  ASSERT_TRUE(rotator.Answer(first));
+  ASSERT_EQ(rotator.NextTurn(), "P " + std::to_string(last) + " 0");
+  ASSERT_TRUE(rotator.Answer(last));
+  ASSERT_EQ(live.WaitFor(seconds(120)), 0) << dir.Read("errors");
+  EXPECT_EQ(rotator.connections(), 2);
+  const std::string errors = dir.Read("errors");
+  const std::string turned = "korvalinde-log: rotator 127.0.0.1:" + std::to_string(rotator.port()) + ": turning to ";
+  EXPECT_NE(errors.find(turned + std::to_string(last) + ", now at " + std::to_string(last) + ".0\n"),
+            std::string::npos)
+      << errors;
+}
+
 // A listener of this test's own that answers as `answer` says.
 class FakeRotator {
  public:

@@ -86,4 +86,66 @@ std::optional<std::pair<double, double>> RotatorPosition(std::uint16_t port) {
   return position;
 }
 
+HeldRotator::HeldRotator() {
+  listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  ::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &size);
+  port_ = ntohs(address.sin_port);
+  ::listen(listenFd_, 8);
+}
+
+HeldRotator::~HeldRotator() {
+  if (heldFd_ >= 0) ::close(heldFd_);
+  ::close(listenFd_);
+}
+
+std::optional<std::string> HeldRotator::NextTurn(std::chrono::milliseconds bound) {
+  if (heldFd_ >= 0) ::close(heldFd_);
+  heldFd_ = -1;
+  buffered_.clear();
+  pollfd entry{listenFd_, POLLIN, 0};
+  if (::poll(&entry, 1, static_cast<int>(bound.count())) != 1) return std::nullopt;
+  heldFd_ = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+  if (heldFd_ < 0) return std::nullopt;
+  ++connections_;
+  return Line(bound);
+}
+
+std::optional<std::string> HeldRotator::Line(std::chrono::milliseconds bound) {
+  for (;;) {
+    if (const std::size_t end = buffered_.find('\n'); end != std::string::npos) {
+      std::string line = buffered_.substr(0, end);
+      buffered_.erase(0, end + 1);
+      return line;
+    }
+    pollfd entry{heldFd_, POLLIN, 0};
+    if (::poll(&entry, 1, static_cast<int>(bound.count())) != 1) return std::nullopt;
+    char chunk[256];
+    const ssize_t n = ::read(heldFd_, chunk, sizeof chunk);
+    if (n <= 0) return std::nullopt;
+    buffered_.append(chunk, static_cast<std::size_t>(n));
+  }
+}
+
+bool HeldRotator::Answer(int azimuth) {
+  const std::string report = "RPRT 0\n";
+  const std::string position = std::to_string(azimuth) + ".000000\n0.000000\n";
+  const bool answered = ::write(heldFd_, report.data(), report.size()) == static_cast<ssize_t>(report.size()) &&
+                        Line(std::chrono::seconds(60)) == "p" &&
+                        ::write(heldFd_, position.data(), position.size()) == static_cast<ssize_t>(position.size());
+  ::close(heldFd_);
+  heldFd_ = -1;
+  return answered;
+}
+
+bool HeldRotator::ClosedByTheClient(std::chrono::milliseconds bound) {
+  pollfd entry{heldFd_, POLLIN, 0};
+  char byte;
+  return ::poll(&entry, 1, static_cast<int>(bound.count())) == 1 && ::read(heldFd_, &byte, 1) == 0;
+}
+
 }  // namespace korvalinde::testing

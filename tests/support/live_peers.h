@@ -31,4 +31,37 @@ int SendWithWsjtxGo(const std::string& sender, const std::string& script, const 
 // Asks rotctld at `port` with "p"; the azimuth and elevation, or nothing.
 std::optional<std::pair<double, double>> RotatorPosition(std::uint16_t port);
 
+// A rotator of the test's own on 127.0.0.1 that answers only when the test says
+// so: what a client does while its exchange is held shows without a race against
+// the client's timeout (give the client a long one).
+class HeldRotator {
+ public:
+  HeldRotator();
+  ~HeldRotator();
+  HeldRotator(const HeldRotator&) = delete;
+  HeldRotator& operator=(const HeldRotator&) = delete;
+  std::uint16_t port() const { return port_; }
+  int connections() const { return connections_; }
+
+  // Takes the next connection and its first line ("P 12 0"), and holds it
+  // unanswered; nothing when none comes within `bound`.
+  std::optional<std::string> NextTurn(std::chrono::milliseconds bound = std::chrono::seconds(60));
+
+  // Answers the held turn as rotctld would, standing at `azimuth` when asked "p",
+  // and closes the connection.
+  bool Answer(int azimuth);
+
+  // Whether the client closes the held connection within `bound`.
+  bool ClosedByTheClient(std::chrono::milliseconds bound = std::chrono::seconds(60));
+
+ private:
+  std::optional<std::string> Line(std::chrono::milliseconds bound);
+
+  int listenFd_ = -1;
+  int heldFd_ = -1;
+  std::uint16_t port_ = 0;
+  int connections_ = 0;
+  std::string buffered_;
+};
+
 }  // namespace korvalinde::testing

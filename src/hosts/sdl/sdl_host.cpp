@@ -185,6 +185,10 @@ struct SdlHost::Devices {
 
   std::unique_ptr<DescriptorWatcher> watcher;
   Uint32 inputEventType = 0;
+  // A title posted by another thread, taken by the event that tells of it.
+  Uint32 titleEventType = 0;
+  std::mutex titleMutex;
+  std::string postedTitle;
 
   ~Devices() {
     watcher.reset();
@@ -316,6 +320,11 @@ struct SdlHost::Devices {
   // Expose and resize events only mark the picture as needed: a burst of them while
   // the window is dragged costs one presentation, made when the queue is empty.
   Happening TakeEvent(const SDL_Event& event, Keyboard* keyboard) {
+    if (event.type == titleEventType) {
+      const std::lock_guard<std::mutex> lock(titleMutex);
+      SDL_SetWindowTitle(window, postedTitle.c_str());
+      return Happening::kNothing;
+    }
     switch (event.type) {
       case SDL_QUIT:
         return Happening::kClose;
@@ -416,6 +425,7 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& error, bool sound) {
     SDL_EventState(type, SDL_IGNORE);
   }
   SDL_StartTextInput();
+  devices->titleEventType = SDL_RegisterEvents(1);
   return std::unique_ptr<SdlHost>(new SdlHost(std::move(devices)));
 }
 
@@ -503,6 +513,16 @@ SdlHost::LiveWake SdlHost::WaitForInputOrClose(const Video& video, bool changed,
 }
 
 void SdlHost::SetTitle(const std::string& title) { SDL_SetWindowTitle(devices_->window, title.c_str()); }
+
+void SdlHost::PostTitle(const std::string& title) {
+  {
+    const std::lock_guard<std::mutex> lock(devices_->titleMutex);
+    devices_->postedTitle = title;
+  }
+  SDL_Event event{};
+  event.type = devices_->titleEventType;
+  SDL_PushEvent(&event);
+}
 
 bool SdlHost::HasSound() const { return devices_->audio != 0; }
 

@@ -68,6 +68,10 @@ class SdlHost : public Host {
   // SetTitle: the window's title.
   void SetTitle(const std::string& title);
 
+  // PostTitle: the same from any thread; the window takes it at its next look at
+  // its events, which this wakes.
+  void PostTitle(const std::string& title);
+
   // Whether an audio device was opened.
   bool HasSound() const;
 

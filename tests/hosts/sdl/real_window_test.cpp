@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/live_peers.h"
 #include "support/sample_station.h"
 #include "support/scratch_directory.h"
 #include "support/text_pixels.h"
@@ -178,10 +179,12 @@ class RealWindow : public ::testing::Test {
 
   // Starts the program and waits until its window is on the screen with the focus;
   // its standard error goes to `stderrFile`, or stderr.txt.
-  void StartProgram(const std::string& stderrFile = "") {
+  void StartProgram(const std::string& stderrFile = "", const std::vector<std::string>& args = {}) {
     ChildOptions options = ProgramOptions(env, dir.path());
     if (!stderrFile.empty()) options.stderrFile = stderrFile;
-    program.emplace(std::vector<std::string>{kProgram.string()}, options);
+    std::vector<std::string> command = {kProgram.string()};
+    command.insert(command.end(), args.begin(), args.end());
+    program.emplace(command, options);
     const auto deadline = Clock::now() + milliseconds(15000);
     while (windowId.empty() && Clock::now() < deadline && !program->Ended()) {
       const ToolRun search = RunTool({"xdotool", "search", "--onlyvisible", "--name", "^KORVALINDE$"}, env);
@@ -361,6 +364,38 @@ TEST_F(RealWindow, ClosingTheWindowAtAKeyWaitEndsWithStatus255) {
   const std::optional<int> status = WaitForEnd();
   ASSERT_TRUE(status.has_value()) << "still running after the window was closed; " << Report();
   EXPECT_EQ(*status, 255) << Report();
+}
+
+// The rotator's exchange runs beside the program: its answer comes into the title
+// when the rotator gives it, and a close while the rotator holds its answer ends
+// the program at once (its timeout here is ten minutes).
+TEST_F(RealWindow, TheRotatorsAnswerComesIntoTheTitleAndAHeldOneKeepsNothingWaiting) {
+  dir.Write("STATION.DAT", kSampleStation);
+  HeldRotator rotator;
+  ASSERT_NO_FATAL_FAILURE(
+      StartProgram("", {"--rotator", std::to_string(rotator.port()), "--rotator-timeout", "600"}));
+  for (const std::string key : {"space", "j", "p", "6", "4", "l", "l", "Return"}) ASSERT_NO_FATAL_FAILURE(Type(key));
+  const std::optional<std::string> turn = rotator.NextTurn();
+  ASSERT_TRUE(turn) << Report();
+  ASSERT_EQ(turn->rfind("P ", 0), 0u) << *turn;
+  const int bearing = std::stoi(turn->substr(2));
+  ASSERT_TRUE(rotator.Answer(bearing));
+  const std::string title = "KORVALINDE | rotator 127.0.0.1:" + std::to_string(rotator.port()) + ": turning to " +
+                            std::to_string(bearing) + ", now at " + std::to_string(bearing) + ".0";
+  std::string shown;
+  EXPECT_TRUE(WaitUntil([&] {
+    const ToolRun run = RunTool({"xdotool", "getwindowname", windowId}, env);
+    shown = run.output.substr(0, run.output.find('\n'));
+    return shown == title;
+  })) << shown;
+
+  for (const std::string key : {"j", "j", "o", "4", "0", "a", "a", "Return"}) ASSERT_NO_FATAL_FAILURE(Type(key));
+  ASSERT_TRUE(rotator.NextTurn()) << Report();
+  ASSERT_TRUE(RequestClose(xServer->display(), std::stoul(windowId)));
+  const std::optional<int> status = WaitForEnd();
+  ASSERT_TRUE(status.has_value()) << "the close waited for the rotator; " << Report();
+  EXPECT_EQ(*status, 255) << Report();
+  EXPECT_TRUE(rotator.ClosedByTheClient());
 }
 
 TEST_F(RealWindow, StartsWithoutAWordOnStandardErrorWhateverTheSoundSystem) {
