@@ -6,7 +6,7 @@ korvalinde_test(cli_test
 korvalinde_test(cli_host_port_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/host_port_test.cpp
   LIBS korvalinde_cli)
-# The live mode's peers: the rotator's worker.
+# The live mode's peers: the rotator's worker and the followed file.
 korvalinde_test(cli_live_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/rotator_test.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/rotator_test.cpp ${CMAKE_CURRENT_LIST_DIR}/followed_file_test.cpp
   LIBS korvalinde_cli)

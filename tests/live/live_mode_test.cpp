@@ -292,6 +292,42 @@ TEST(LiveFollow, ThePictureAfterEachStepOfTheFile) {
 }
 
 
+// Two steps that the kernel's notifications alone do not tell apart from others:
+// the file written anew and longer while korvalinde-log is stopped (it sees one
+// file grown past where it read, not the truncation), and its folder deleted and
+// made again.
+TEST(LiveFollow, AFileWrittenAnewWhileStoppedAndAFolderMadeAgain) {
+  LiveDir dir;
+  const std::string a = Record("DL1A", "JO62QM", "100000"), b = Record("F5B", "JN18EU", "101000");
+  const std::string c = Record("SP5C", "KO02MF", "102000"), d = Record("OK1D", "JO70FB", "103000");
+  const auto expect = [&](const std::string& step, const std::string& records) {
+    const PngImage reference = dir.LogToolPicture(records);
+    EXPECT_TRUE(WaitUntil([&] { return PictureMatches(dir / "live.png", reference); })) << step;
+  };
+  fs::create_directory(dir / "logs");
+  dir.Write("logs/logger.adi", kHeader + a);
+  ChildProcess live({kLogTool, "--follow", "logs/logger.adi", "--station", "STATION.DAT", "--png", "live.png",
+                     "--until-idle", "20"},
+                    {.dir = dir.path(), .stderrFile = "errors"});
+  expect("what the file held", a);
+
+  ASSERT_EQ(::kill(live.pid(), SIGSTOP), 0);
+  dir.Write("logs/logger.adi", kHeader + b + c);
+  ASSERT_EQ(::kill(live.pid(), SIGCONT), 0);
+  expect("written anew, longer", b + c);
+
+  fs::remove_all(dir / "logs");
+  EXPECT_TRUE(WaitUntil([&] {
+    return dir.Read("errors").find("logs/logger.adi is gone, its folder too; waiting for it") != std::string::npos;
+  })) << dir.Read("errors");
+  expect("gone with its folder, its contacts stay", b + c);
+  fs::create_directory(dir / "logs");
+  dir.Write("logs/logger.adi", kHeader + d);
+  expect("folder and file made again", d);
+  ::kill(live.pid(), SIGTERM);
+  live.Wait();
+}
+
 // The azimuthal map in the live mode is the log tool's azimuthal picture of the
 // same contacts, whole, after what the file held and after a record appended (one
 // beyond the radius, drawn to the edge).
