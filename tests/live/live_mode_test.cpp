@@ -13,9 +13,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "control/program_driver.h"
@@ -449,62 +449,25 @@ TEST(LiveRotator, TheMapGoesOnWhileTheRotatorHoldsItsAnswerAndTheLatestBearingWi
       << errors;
 }
 
-// A listener of this test's own that answers as `answer` says.
-class FakeRotator {
- public:
-  enum class Answer { kNone, kError };
-  explicit FakeRotator(Answer answer) : answer_(answer) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size);
-    port_ = ntohs(address.sin_port);
-    ::listen(fd_, 4);
-    if (answer_ == Answer::kError) thread_ = std::thread([this] { AnswerWithAnError(); });
-  }
-  ~FakeRotator() {
-    ::shutdown(fd_, SHUT_RDWR);
-    ::close(fd_);
-    if (thread_.joinable()) thread_.join();
-  }
-  std::uint16_t port() const { return port_; }
-
- private:
-  void AnswerWithAnError() {
-    const int client = ::accept(fd_, nullptr, nullptr);
-    if (client < 0) return;
-    char line[64];
-    if (::read(client, line, sizeof line) > 0 && ::write(client, "RPRT -8\n", 8) == 8) {
-      pollfd entry{client, POLLIN, 0};
-      ::poll(&entry, 1, 5000);
-    }
-    ::close(client);
-  }
-
-  Answer answer_;
-  int fd_ = -1;
-  std::uint16_t port_ = 0;
-  std::thread thread_;
-};
-
 // Each rotator that cannot turn gives its note and the session goes on.
 TEST(LiveRotator, ARotatorThatCannotTurnGivesANote) {
-  FakeRotator stalls(FakeRotator::Answer::kNone), errs(FakeRotator::Answer::kError);
+  // The one that stalls never answers within the default 2 s; the other answers
+  // the turn with an error.
+  HeldRotator stalls, errs;
   const struct {
     std::uint16_t port;
+    std::function<void()> answer;
     std::string why;
-  } cases[] = {{FreePort(SOCK_STREAM), "(Connection refused)"},
-               {stalls.port(), "(no answer within the timeout)"},
-               {errs.port(), "(it answered \"RPRT -8\")"}};
+  } cases[] = {{FreePort(SOCK_STREAM), [] {}, "(Connection refused)"},
+               {stalls.port(), [] {}, "(no answer within the timeout)"},
+               {errs.port(), [&] { EXPECT_TRUE(errs.NextTurn() && errs.Reply("RPRT -8")); }, "(it answered \"RPRT -8\")"}};
   for (const auto& c : cases) {
     LiveDir dir;
     const std::uint16_t port = FreePort(SOCK_DGRAM);
     ChildProcess live(LiveArgs(port, {"--rotator", std::to_string(c.port)}), {.dir = dir.path(), .stderrFile = "errors"});
     ASSERT_TRUE(WaitUntil([&] { return UdpPortBound(port); }));
     Send(dir, "logged LA1AB JP64 14074000 FT8 20261225 103000\n", "127.0.0.1:" + std::to_string(port));
+    c.answer();
     ASSERT_EQ(live.WaitFor(seconds(60)), 0) << dir.Read("errors");
     EXPECT_EQ(dir.Read("errors"), "korvalinde-log: rotator 127.0.0.1:" + std::to_string(c.port) + ": not turned to " +
                                       std::to_string(BearingFromStation("JP64LL")) + " " + c.why + "\n");

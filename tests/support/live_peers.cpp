@@ -17,16 +17,26 @@
 
 namespace korvalinde::testing {
 
-std::uint16_t FreePort(int socketType) {
-  const int fd = ::socket(AF_INET, socketType, 0);
+namespace {
+
+// Binds `fd` to a port of the system's choice on 127.0.0.1; returns the port.
+std::uint16_t BindToLoopback(int fd) {
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t size = sizeof address;
   ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
   ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-  ::close(fd);
   return ntohs(address.sin_port);
+}
+
+}  // namespace
+
+std::uint16_t FreePort(int socketType) {
+  const int fd = ::socket(AF_INET, socketType, 0);
+  const std::uint16_t port = BindToLoopback(fd);
+  ::close(fd);
+  return port;
 }
 
 int UdpSocketsOnPort(std::uint16_t port) {
@@ -88,13 +98,7 @@ std::optional<std::pair<double, double>> RotatorPosition(std::uint16_t port) {
 
 HeldRotator::HeldRotator() {
   listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  ::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &size);
-  port_ = ntohs(address.sin_port);
+  port_ = BindToLoopback(listenFd_);
   ::listen(listenFd_, 8);
 }
 
@@ -131,14 +135,25 @@ std::optional<std::string> HeldRotator::Line(std::chrono::milliseconds bound) {
   }
 }
 
-bool HeldRotator::Answer(int azimuth) {
-  const std::string report = "RPRT 0\n";
-  const std::string position = std::to_string(azimuth) + ".000000\n0.000000\n";
-  const bool answered = ::write(heldFd_, report.data(), report.size()) == static_cast<ssize_t>(report.size()) &&
-                        Line(std::chrono::seconds(60)) == "p" &&
-                        ::write(heldFd_, position.data(), position.size()) == static_cast<ssize_t>(position.size());
+bool HeldRotator::Send(const std::string& text) {
+  return ::write(heldFd_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+}
+
+void HeldRotator::Hang() {
   ::close(heldFd_);
   heldFd_ = -1;
+}
+
+bool HeldRotator::Answer(int azimuth) {
+  const bool answered = Send("RPRT 0\n") && Line(std::chrono::seconds(60)) == "p" &&
+                        Send(std::to_string(azimuth) + ".000000\n0.000000\n");
+  Hang();
+  return answered;
+}
+
+bool HeldRotator::Reply(const std::string& report) {
+  const bool answered = Send(report + "\n");
+  Hang();
   return answered;
 }
 

@@ -51,11 +51,16 @@ class HeldRotator {
   // and closes the connection.
   bool Answer(int azimuth);
 
+  // Answers the held turn with the line `report` ("RPRT -8") and closes the connection.
+  bool Reply(const std::string& report);
+
   // Whether the client closes the held connection within `bound`.
   bool ClosedByTheClient(std::chrono::milliseconds bound = std::chrono::seconds(60));
 
  private:
   std::optional<std::string> Line(std::chrono::milliseconds bound);
+  bool Send(const std::string& text);
+  void Hang();
 
   int listenFd_ = -1;
   int heldFd_ = -1;
