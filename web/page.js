@@ -265,7 +265,12 @@ function setUpTouchKeys() {
   for (const button of document.querySelectorAll('#key-buttons button')) {
     // A tap leaves the focus where it was, so the soft keyboard stays up.
     button.addEventListener('mousedown', (event) => event.preventDefault());
-    button.addEventListener('click', () => host.pushKey(button.dataset.key));
+    // A phone's keyboard holds a word back until it is done with it: what the line
+    // holds was typed before the button.
+    button.addEventListener('click', () => {
+      takeTyped();
+      host.pushKey(button.dataset.key);
+    });
   }
 }
 

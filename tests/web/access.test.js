@@ -94,6 +94,25 @@ describe('on a phone, 390 x 844 with touch', () => {
     assert.deepEqual([(await settled(page)).exitStatus], [255], 'Ctrl-Break');
     assert.deepEqual(page.errors, []);
   });
+
+  test('a word the phone\'s keyboard still composes goes to the program before the button tapped after it', async () => {
+    const page = await newPage(env.browser);
+    await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true });
+    await openProgram(page, env.site.origin);
+    await page.tap('#key-input');
+    await page.type('#key-input', ' ');
+    await settled(page);
+    // As a phone's keyboard does: the word grows in the line, uncommitted, letter by letter.
+    const session = await page.createCDPSession();
+    for (let length = 1; length <= 6; length++) {
+      await session.send('Input.imeSetComposition', { text: 'jo40aa'.slice(0, length), selectionStart: length, selectionEnd: length });
+    }
+    await tap(page, '#key-buttons [data-key="Enter"]');
+    // The keyboard ends its word when it likes: nothing of it comes after the Enter.
+    await session.send('Input.insertText', { text: '' });
+    await assertScreenIsReplays(page, ' jo40aa<Enter>', 'the contact');
+    assert.equal(await page.$eval('#key-input', (input) => input.value), '');
+  });
 });
 
 // The controls whose text does not fit them or that reach past the window's edge, and
