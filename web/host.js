@@ -158,12 +158,15 @@ export class BrowserHost {
     this.audio = { context, gain, oscillator: null };
   }
 
+  // The screen's frame full screen; on a touch screen the section around it, so that
+  // the key line and the buttons come along: without them nothing could be typed there.
   toggleFullScreen() {
     const frame = this.canvas.parentElement;
+    const shown = matchMedia('(pointer: coarse)').matches ? frame.parentElement : frame;
     if (document.fullscreenElement) {
       document.exitFullscreen();
-    } else if (frame.requestFullscreen) {
-      frame.requestFullscreen().catch(() => {});
+    } else if (shown.requestFullscreen) {
+      shown.requestFullscreen().catch(() => {});
     }
     this.canvas.focus();
   }

@@ -95,6 +95,24 @@ describe('on a phone, 390 x 844 with touch', () => {
     assert.deepEqual(page.errors, []);
   });
 
+  test('full screen keeps the key line and the buttons, and the program takes them', async () => {
+    const page = await newPage(env.browser);
+    await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true });
+    await openProgram(page, env.site.origin);
+    await tap(page, '#fullscreen');
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    const shown = await page.evaluate(() => ['#screen', '#key-input', '#key-buttons [data-key=Enter]'].map((selector) => {
+      const element = document.querySelector(selector);
+      const box = element.getBoundingClientRect();
+      return document.fullscreenElement.contains(element) && box.bottom <= innerHeight && box.height > 0;
+    }));
+    assert.deepEqual(shown, [true, true, true], 'the screen, the key line and Enter in view');
+    await page.tap('#key-input');
+    await page.type('#key-input', ' jo40aa');
+    await tap(page, '#key-buttons [data-key="Enter"]');
+    await assertScreenIsReplays(page, ' jo40aa<Enter>', 'the contact, typed full screen');
+  });
+
   test('a word the phone\'s keyboard still composes goes to the program before the button tapped after it', async () => {
     const page = await newPage(env.browser);
     await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true });
