@@ -152,14 +152,19 @@ function layoutFaults(page) {
   });
 }
 
-test('on a small phone, a phone held sideways and a window zoomed to 200 %, nothing is cut and the screen fits', async () => {
+test('on a small phone, phones held sideways and a window zoomed to 200 %, nothing is cut and the screen fits', async () => {
   const faults = {};
   for (const viewport of [{ width: 320, height: 568, isMobile: true, hasTouch: true },
-    { width: 844, height: 390, isMobile: true, hasTouch: true }, { width: 640, height: 400 }]) {
+    { width: 844, height: 390, isMobile: true, hasTouch: true }, { width: 667, height: 375, isMobile: true, hasTouch: true },
+    { width: 640, height: 400 }]) {
     const page = await newPage(env.browser);
     await page.setViewport(viewport);
     await openProgram(page, env.site.origin);
     const found = await layoutFaults(page);
+    // Held sideways, the key line is beside the screen, not under it.
+    const keys = await page.$eval('#key-input', (input) => input.getBoundingClientRect().toJSON());
+    const screen = await page.$eval('#screen', (canvas) => canvas.getBoundingClientRect().toJSON());
+    if (viewport.hasTouch && viewport.width > viewport.height && keys.top > screen.bottom) found.push('the keys under the screen');
     if (found.length > 0) faults[`${viewport.width} x ${viewport.height}`] = found;
     await page.close();
   }
