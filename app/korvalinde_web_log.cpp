@@ -1,12 +1,15 @@
 // The web page's log mode: an ADIF log shown as korvalinde-log shows it, its map on
-// the emulated PC's screen and its table as JSON for the page. A program of its own
+// the emulated PC's screen and its table for the page. A program of its own
 // beside the page's korvalinde.wasm: it never waits for a key, so it needs none of
 // the Asyncify machinery, and the map page stays as small as it was.
 
 #include <emscripten.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -39,9 +42,6 @@ std::string JsonText(const nlohmann::json& value) {
   return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-// What a log entry gives the page: {"error": message}, or {"note": text, "table":
-// the table in korvalinde-log's JSON}; the note tells where the own station came from
-// when the log's records disagree on it.
 // Tells the page how many records have been read, every so many.
 EM_JS(void, ReportRecordsRead, (double records), { Module.korvalindeHost.progress(records); });
 
@@ -60,7 +60,52 @@ const char* Answer(std::string text) {
   return answer.c_str();
 }
 
-const char* ErrorAnswer(const std::string& message) { return Answer(JsonText({{"error", message}})); }
+// The log shown last. Its contacts stay here, and the page's worker asks for the
+// few rows it draws as table JSON: the whole table as text would take longer than
+// the reading for a long log, and most of it would never be seen.
+struct ShownLog {
+  std::optional<HomeStation> home;
+  std::vector<LogContact> contacts;
+  TableOptions options;
+  std::vector<double> sortKeys;  // korvalinde_log_sort_keys'
+};
+
+ShownLog& Shown() {
+  static ShownLog shown;
+  return shown;
+}
+
+constexpr int kSortKeyColumns = 4;
+
+double CellNumber(const std::string& text) { return text.empty() ? std::nan("") : std::strtod(text.c_str(), nullptr); }
+
+// The sort keys as the table's cells hold them, so equal cells sort as equal.
+std::vector<double> SortKeysOf(const std::vector<LogContact>& contacts, TableOptions options) {
+  const std::size_t count = contacts.size();
+  std::vector<double> keys(kSortKeyColumns * count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const LogContact& contact = contacts[i];
+    const ContactFigures figures = FiguresOf(contact);
+    keys[i] = static_cast<double>(contact.number);
+    keys[count + i] = CellNumber(figures.distanceKm);
+    keys[2 * count + i] = CellNumber(figures.bearingDeg);
+    keys[3 * count + i] = options.points && contact.hasPosition ? contact.points : std::nan("");
+  }
+  return keys;
+}
+
+const char* ErrorAnswer(const std::string& message) {
+  Shown() = {};
+  return Answer(JsonText({{"error", message}}));
+}
+
+std::string TableJson(const std::vector<LogContact>& contacts) {
+  const ShownLog& shown = Shown();
+  if (!shown.home) return "null";
+  std::ostringstream table;
+  WriteTable(table, TableFormat::kJson, *shown.home, contacts, shown.options);
+  return table.str();
+}
 
 // The own station as korvalinde-log takes it without --station: the records' own,
 // else the page's STATION.DAT for the records that name none.
@@ -80,9 +125,9 @@ std::optional<HomeStation> OwnStation(const LogContacts& log, const std::string&
   return reading.station;
 }
 
-// Draws the map with every path onto the canvas and answers with the table: the
-// program's map, or the azimuthal map of the whole world for the map name
-// "azimuthal".
+// Draws the map with every path onto the canvas and keeps the contacts for their
+// rows: the program's map, or the azimuthal map of the whole world for the map name
+// "azimuthal". Answers {"note", "count", "on_map"}.
 const char* ShowLog(const char* adapterName, std::string_view mapName, const char* directory, LogContacts& log,
                     bool points) {
   std::string note;
@@ -105,9 +150,11 @@ const char* ShowLog(const char* adapterName, std::string_view mapName, const cha
   }
   host.Present(machine.video());
 
-  std::ostringstream table;
-  WriteTable(table, TableFormat::kJson, *home, log.contacts, TableOptions{.points = points});
-  return Answer("{\"note\":" + JsonText(note) + ",\"table\":" + table.str() + "}");
+  const std::size_t onMap = static_cast<std::size_t>(
+      std::count_if(log.contacts.begin(), log.contacts.end(), [](const LogContact& contact) { return contact.onMap; }));
+  ShownLog& shown = Shown();
+  shown = {home, std::move(log.contacts), TableOptions{.points = points}, {}};
+  return Answer(JsonText({{"note", note}, {"count", shown.contacts.size()}, {"on_map", onMap}}));
 }
 
 std::vector<AdxField> AdxFieldsOf(const nlohmann::json& record) {
@@ -172,5 +219,27 @@ EMSCRIPTEN_KEEPALIVE const char* korvalinde_log_adx(const char* adapterName, con
   }
   return ShowLog(adapterName, mapName, directory, log, false);
 }
+
+// The table in korvalinde-log's JSON with the contacts at the `count` places
+// `places` of the log shown last, in that order (null before a log is shown).
+EMSCRIPTEN_KEEPALIVE const char* korvalinde_log_rows(const std::int32_t* places, int count) {
+  const std::vector<LogContact>& contacts = Shown().contacts;
+  std::vector<LogContact> rows;
+  rows.reserve(static_cast<std::size_t>(std::max(count, 0)));
+  for (int i = 0; i < count; ++i) rows.push_back(contacts.at(static_cast<std::size_t>(places[i])));
+  return Answer(TableJson(rows));
+}
+
+// The figures the table's sortable columns show for the log shown last: record,
+// distance_km, bearing_deg, points, column after column, a double a contact each
+// (NaN for an empty cell). Worked out when first asked for, after the first rows.
+EMSCRIPTEN_KEEPALIVE const double* korvalinde_log_sort_keys() {
+  ShownLog& shown = Shown();
+  if (shown.sortKeys.empty()) shown.sortKeys = SortKeysOf(shown.contacts, shown.options);
+  return shown.sortKeys.data();
+}
+
+// The whole table of the log shown last, as korvalinde-log writes it.
+EMSCRIPTEN_KEEPALIVE const char* korvalinde_log_table() { return Answer(TableJson(Shown().contacts)); }
 
 }  // extern "C"

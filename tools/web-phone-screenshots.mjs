@@ -26,7 +26,7 @@ try {
   await page.goto(`${site.origin}/?mode=log`);
   await page.waitForFunction(() => window.korvalinde.state === 'waiting', { timeout: 20000 });
   await (await page.$('#log-file')).uploadFile(path.join(sourceDir, 'examples/sample-log.adi'));
-  await page.waitForFunction(() => window.korvalinde.log?.table, { timeout: 20000 });
+  await page.waitForFunction(() => window.korvalinde.log?.count > 0, { timeout: 20000 });
   await page.$eval('#log', (section) => section.scrollIntoView());
   await page.screenshot({ path: path.join(sourceDir, 'docs/web-phone-log.png') });
 } finally {

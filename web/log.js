@@ -32,9 +32,13 @@ export const COLUMNS = [
   { key: 'note', heading: 'Note' },
 ];
 
-// Rows drawn beyond the frame's edges, for a scroll to find them there.
-const ROWS_BEYOND = 40;
-const ROW_HEIGHT_GUESS_PX = 20;
+// Rows drawn beyond the frame's edges, for a scroll to find them there; a scroll
+// that keeps half of them on its side draws nothing new.
+const ROWS_BEYOND = 20;
+// A log of so few rows is drawn whole, for the browser's find to see every row.
+const WHOLE_TABLE_ROWS = 100;
+// A row's height as page.css sets it, until a drawn row tells.
+const ROW_HEIGHT_REM = 1.4;
 
 function cellText(column, value) {
   if (value === null || value === undefined) return '';
@@ -53,7 +57,8 @@ export class LogTable {
     this.window = { start: 0, rows: [] };
     this.asked = null;
     this.sort = { key: 'record', descending: false };
-    this.rowHeightPx = ROW_HEIGHT_GUESS_PX;
+    this.rowHeightPx = ROW_HEIGHT_REM * parseFloat(getComputedStyle(document.documentElement).fontSize);
+    this.drawn = { start: 0, end: 0 };
     const headRow = table.createTHead().insertRow();
     headRow.setAttribute('aria-rowindex', '1');
     this.headings = COLUMNS.map((column) => {
@@ -73,14 +78,14 @@ export class LogTable {
       return heading;
     });
     this.body = table.createTBody();
-    frame.addEventListener('scroll', () => this.drawSoon(), { passive: true });
+    frame.addEventListener('scroll', () => this.scrolled(), { passive: true });
     window.addEventListener('resize', () => this.drawSoon());
   }
 
-  // A new log of `count` rows, in the file's order.
-  start(count) {
+  // A new log of `count` rows, in the file's order, and its first rows.
+  start(count, firstRows) {
     this.count = count;
-    this.window = { start: 0, rows: [] };
+    this.window = { start: 0, rows: firstRows };
     this.asked = null;
     this.sort = { key: 'record', descending: false };
     this.newSort = null;
@@ -131,12 +136,22 @@ export class LogTable {
     });
   }
 
-  // The places of the rows in view and ROWS_BEYOND on each side.
+  // The places of the rows in view, and with ROWS_BEYOND on each side.
   placesToDraw() {
     const headPx = this.table.tHead.getBoundingClientRect().height;
     const inView = Math.ceil(this.frame.clientHeight / this.rowHeightPx);
     const top = Math.floor(Math.max(0, this.frame.scrollTop - headPx) / this.rowHeightPx);
-    return { start: Math.max(0, top - ROWS_BEYOND), end: Math.min(this.count, top + inView + ROWS_BEYOND) };
+    const bottom = Math.min(this.count, top + inView);
+    if (this.count <= WHOLE_TABLE_ROWS) return { start: 0, end: this.count, top, bottom };
+    return { start: Math.max(0, top - ROWS_BEYOND), end: Math.min(this.count, bottom + ROWS_BEYOND), top, bottom };
+  }
+
+  scrolled() {
+    const { top, bottom } = this.placesToDraw();
+    const margin = ROWS_BEYOND / 2;
+    const { start, end } = this.drawn;
+    const keeps = (top - start >= margin || start === 0) && (end - bottom >= margin || end === this.count);
+    if (!keeps) this.drawSoon();
   }
 
   // Asks for the rows around `start`..`end` unless they are here or on their way.
@@ -177,6 +192,7 @@ export class LogTable {
     spacer(this.count - end);
     this.body.replaceWith(body);
     this.body = body;
+    this.drawn = { start, end };
     const drawnRow = [...body.rows].find((line) => line.cells.length === COLUMNS.length);
     if (drawnRow) {
       const height = drawnRow.getBoundingClientRect().height;

@@ -14,7 +14,7 @@ const DISK_DIRECTORY = '/disk';
 
 // The test interface: state is "running", "waiting" (at a key read, or in the log
 // mode for a log) or "ended"; the log mode adds log, what the last log gave:
-// { name, note, error, table }.
+// { name, note, error, count }, and logTable(), its whole table.
 const status = { state: 'running', exitStatus: null, tones: [] };
 window.korvalinde = status;
 
@@ -71,11 +71,12 @@ const MODES = {
         wanted: (start, end) => worker.postMessage({ type: 'rows', id: lastId, start, end }),
         sort: (key, descending) => worker.postMessage({ type: 'sort', id: lastId, key, descending }),
       });
-      const contactsAsked = new Map();
-      // For tests: all the contacts of the log shown, from the worker.
-      status.logContacts = () => new Promise((resolve) => {
-        contactsAsked.set(lastId, resolve);
-        worker.postMessage({ type: 'contacts', id: lastId });
+      const tablesAsked = new Map();
+      // For tests: the whole table of the log shown, as korvalinde-log's JSON (null
+      // for a log not shown), from the worker.
+      status.logTable = () => new Promise((resolve) => {
+        tablesAsked.set(lastId, resolve);
+        worker.postMessage({ type: 'table', id: lastId });
       });
       const show = () => {
         if (!log) return;
@@ -94,8 +95,8 @@ const MODES = {
       const shownWhole = () => {
         if (!shown || shown.done || (shown.count > 0 && !table.isComplete())) return;
         shown.done = true;
-        const { name, note, error, head, count } = shown;
-        status.log = { name, note, error, count, table: head };
+        const { name, note, error, count } = shown;
+        status.log = { name, note, error, count };
         status.state = 'waiting';
       };
       const handlers = {
@@ -103,11 +104,11 @@ const MODES = {
         progress: ({ id, records }) => {
           if (id === lastId && log) showLogMessage(`Reading ${log.name}: ${thousands(records)} records…`);
         },
-        answer: ({ id, name, note, error, table: head, count, onMap }) => {
+        answer: ({ id, name, note, error, count, onMap, rows }) => {
           if (id !== lastId) return;
-          shown = { name, note, error, head, count, done: false };
+          shown = { name, note, error, count, done: false };
           frame.hidden = count === 0;
-          table.start(count);
+          table.start(count, rows);
           if (error) {
             showLogMessage(error, true);
           } else {
@@ -124,9 +125,9 @@ const MODES = {
         sorted: ({ id, key, descending }) => {
           if (id === lastId) table.sorted(key, descending);
         },
-        contacts: ({ id, contacts }) => {
-          contactsAsked.get(id)?.(contacts);
-          contactsAsked.delete(id);
+        table: ({ id, table: whole }) => {
+          tablesAsked.get(id)?.(whole);
+          tablesAsked.delete(id);
         },
       };
       worker.onerror = (event) => showLogMessage(`The log program stopped: ${event.message}`, true);

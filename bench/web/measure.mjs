@@ -149,6 +149,7 @@ async function timeOneLog(browser, origin, file) {
   return { toRows, sortMs, longestClick: Math.max(...delays) };
 }
 
+console.log(`load average at the start: ${os.loadavg().map((load) => load.toFixed(1)).join(' ')}`);
 const site = await serveSite();
 const browser = await launchBrowser();
 try {
@@ -176,20 +177,25 @@ try {
 
   const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'korvalinde-bench-'));
   try {
-    const logs = [['10,000 records', 'log-10000.adi', () => largeLog(10000)],
-      ['100,000 records', 'log-100000.adi', () => largeLog(100000)],
-      ['500,000 records', 'log-500000.adi', () => largeLog(500000)],
-      ['a 3 MB .adx of references', 'references.adx', referencesAdx]];
-    for (const [what, name, content] of logs) {
+    // The two sizes the page is held to, `runs` times each; the others once.
+    const logs = [['10,000 records', 'log-10000.adi', () => largeLog(10000), runs],
+      ['100,000 records', 'log-100000.adi', () => largeLog(100000), runs],
+      ['500,000 records', 'log-500000.adi', () => largeLog(500000), 1],
+      ['a 3 MB .adx of references', 'references.adx', referencesAdx, 1]];
+    for (const [what, name, content, times] of logs) {
       const file = path.join(scratch, name);
       fs.writeFileSync(file, content());
-      const times = await timeOneLog(browser, site.origin, file);
-      console.log(`log mode, ${what}: chosen to first rows ${times.toRows.toFixed(0)} ms, sort by km ` +
-        `${times.sortMs.toFixed(0)} ms, longest wait for a click meanwhile ${times.longestClick.toFixed(0)} ms`);
+      const all = [];
+      for (let i = 0; i < times; i++) all.push(await timeOneLog(browser, site.origin, file));
+      const figure = (key) => (times === 1 ? `${all[0][key].toFixed(0)} ms`
+        : `median ${median(all.map((t) => t[key])).toFixed(0)} ms (${all.map((t) => t[key].toFixed(0)).join(', ')})`);
+      console.log(`log mode, ${what}: chosen to first rows ${figure('toRows')}, sort by km ${figure('sortMs')}, ` +
+        `longest wait for a click meanwhile ${figure('longestClick')}`);
     }
   } finally {
     fs.rmSync(scratch, { recursive: true, force: true });
   }
+  console.log(`load average at the end: ${os.loadavg().map((load) => load.toFixed(1)).join(' ')}`);
 } finally {
   await closeBrowser(browser);
   site.server.close();

@@ -177,7 +177,7 @@ test('on a phone the log table shows its key columns without a scroll, the other
   await page.goto(`${env.site.origin}/?mode=log`);
   await page.waitForFunction(() => window.korvalinde.state === 'waiting');
   await (await page.$('#log-file')).uploadFile(sampleAdi);
-  await page.waitForFunction(() => window.korvalinde.log?.table);
+  await page.waitForFunction(() => window.korvalinde.log?.count > 0);
   const layout = await page.evaluate(() => ({
     pageWidth: document.documentElement.scrollWidth,
     right: Object.fromEntries([...document.querySelectorAll('#log-table th')].map((th) => [th.dataset.key, th.getBoundingClientRect().right])),

@@ -40,7 +40,7 @@ for (const [viewport, what] of [[{ width: 1100, height: 1100 }, 'a wide screen']
     await page.goto(`${env.site.origin}/?mode=log`);
     await page.waitForFunction(() => window.korvalinde.state === 'waiting', { timeout: 20000 });
     await (await page.$('#log-file')).uploadFile(path.join(sourceDir, 'examples/sample-log.adi'));
-    await page.waitForFunction(() => window.korvalinde.log?.table, { timeout: 20000 });
+    await page.waitForFunction(() => window.korvalinde.log?.count > 0, { timeout: 20000 });
     assert.deepEqual(await violations(page), [], 'the log mode');
   });
 }

@@ -46,7 +46,9 @@ async function scrollTableTo(page, fraction) {
   await page.$eval('#log-table-frame', (frame, part) => {
     frame.scrollTop = part * (frame.scrollHeight - frame.clientHeight);
   }, fraction);
+  // The scroll's draw is done after two frames; its rows come from the worker.
   await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  await page.waitForFunction(() => document.querySelector('#log-table tbody tr[aria-rowindex]:empty') === null);
 }
 
 describe('10,000 and 100,000 rows', () => {

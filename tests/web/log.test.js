@@ -83,7 +83,7 @@ async function logShown(page, name) {
     window.korvalinde.state === 'waiting', { timeout: 20000 }, name);
   return page.evaluate(async () => {
     const { log } = window.korvalinde;
-    return { ...log, table: log.table && { ...log.table, contacts: await window.korvalinde.logContacts() } };
+    return { ...log, table: await window.korvalinde.logTable() };
   });
 }
 

@@ -66,7 +66,7 @@ async function visitThenGoOffline(site, stopServer) {
 
   await openLogMode(page, site.origin);
   await (await page.$('#log-file')).uploadFile(path.join(sourceDir, 'examples/sample-log.adi'));
-  await page.waitForFunction(() => window.korvalinde.log?.table, { timeout: 20000 });
+  await page.waitForFunction(() => window.korvalinde.log?.count > 0, { timeout: 20000 });
   assert.ok(await page.$$eval('#log-table tbody tr[aria-rowindex]', (rows) => rows.length) > 0);
   assert.deepEqual(page.errors, []);
 }
