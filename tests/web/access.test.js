@@ -198,7 +198,7 @@ test('every heading and cell of the log table can be read, on a wide screen and 
       await page.goto(`${env.site.origin}/?mode=log`);
       await page.waitForFunction(() => window.korvalinde.state === 'waiting');
       await (await page.$('#log-file')).uploadFile(log);
-      await page.waitForFunction(() => window.korvalinde.state === 'waiting' && window.korvalinde.log?.table);
+      await page.waitForFunction(() => window.korvalinde.state === 'waiting' && window.korvalinde.log?.count > 0);
       // The texts that do not fit their cell (a note longer than its column is cut: the
       // whole of it on hovering), by column.
       const unreadable = () => page.evaluate(() => {
@@ -417,7 +417,7 @@ describe('for a screen reader', () => {
     await page.goto(`${env.site.origin}/?mode=log`);
     await page.waitForFunction(() => window.korvalinde.state === 'waiting');
     await (await page.$('#log-file')).uploadFile(sampleAdi);
-    await page.waitForFunction(() => window.korvalinde.state === 'waiting' && window.korvalinde.log?.table);
+    await page.waitForFunction(() => window.korvalinde.state === 'waiting' && window.korvalinde.log?.count > 0);
     const logNodes = await namedNodes(page);
     assert.deepEqual(logNodes.filter(([role, name]) => role !== 'status' && !name), [], 'unnamed in the log mode');
     const headings = logNodes.filter(([role]) => role === 'columnheader').map(([, name]) => name);
