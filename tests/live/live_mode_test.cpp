@@ -43,6 +43,9 @@ constexpr int kMapRightPx = 395;
 // one wait of these tests that no event ends; with 4 s, the multicast test failed
 // once while a dozen builds shared the machine.
 constexpr const char* kUntilIdle = "20";
+// For the tests that end korvalinde-log themselves once they have seen what they
+// wait for: a quiet spell no step of theirs comes near, however busy the machine.
+constexpr const char* kUntilStopped = "3600";
 
 std::string AdifField(const std::string& name, const std::string& value) {
   return "<" + name + ":" + std::to_string(value.size()) + ">" + value + " ";
@@ -250,7 +253,7 @@ TEST(LiveFollow, ThePictureAfterEachStepOfTheFile) {
 
   dir.Write("logger.adi", kHeader + a);
   ChildProcess live({kLogTool, "--follow", "logger.adi", "--udp", std::to_string(port), "--station", "STATION.DAT",
-                     "--png", "live.png", "--until-idle", "20", "--table", "table.txt"},
+                     "--png", "live.png", "--until-idle", kUntilStopped, "--table", "table.txt"},
                     {.dir = dir.path(), .stderrFile = "errors"});
   ASSERT_TRUE(WaitUntil([&] { return UdpPortBound(port); }));
   expect("what the file held", a);
@@ -307,7 +310,7 @@ TEST(LiveFollow, AFileWrittenAnewWhileStoppedAndAFolderMadeAgain) {
   fs::create_directory(dir / "logs");
   dir.Write("logs/logger.adi", kHeader + a);
   ChildProcess live({kLogTool, "--follow", "logs/logger.adi", "--station", "STATION.DAT", "--png", "live.png",
-                     "--until-idle", "20"},
+                     "--until-idle", kUntilStopped},
                     {.dir = dir.path(), .stderrFile = "errors"});
   expect("what the file held", a);
 
@@ -347,7 +350,8 @@ TEST(LiveFollow, TheAzimuthalMapIsTheLogToolsPictureOfTheSameContacts) {
     });
   };
   dir.Write("logger.adi", kHeader + a);
-  std::vector<std::string> args = {kLogTool, "--follow", "logger.adi", "--png", "live.png", "--until-idle", "20"};
+  std::vector<std::string> args = {kLogTool, "--follow", "logger.adi", "--png", "live.png",
+                                   "--until-idle", kUntilStopped};
   args.insert(args.end(), map.begin(), map.end());
   ChildProcess live(args, {.dir = dir.path(), .stderrFile = "errors"});
   EXPECT_TRUE(shows(dir.LogToolPicture(a, map))) << "what the file held";
