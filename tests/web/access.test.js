@@ -428,6 +428,22 @@ describe('for a screen reader', () => {
     assert.deepEqual(page.errors, []);
   });
 
+  test('full screen, the live region is still there to say the contact', async () => {
+    const page = await newPage(env.browser);
+    await openProgram(page, env.site.origin);
+    await page.click('#fullscreen');
+    await page.waitForFunction(() => document.fullscreenElement !== null);
+    await typeKeys(page, ' jo40aa<Enter>');
+    await settled(page);
+    const texts = [];
+    const walk = (node) => {
+      if (node.role === 'StaticText') texts.push(node.name);
+      for (const child of node.children ?? []) walk(child);
+    };
+    walk(await page.accessibility.snapshot());
+    assert.ok(texts.includes('DIST. DU QSO : 288 km'), JSON.stringify(texts));
+  });
+
   test('without a STATION.DAT the run-time error is said with the end', async () => {
     const page = await newPage(env.browser);
     await openRecorded(page);
