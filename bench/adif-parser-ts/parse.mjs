@@ -3,13 +3,20 @@
 // korvalinde-log's. It only parses: no locator, distance, bearing or table.
 //
 //   cd bench/adif-parser-ts && npm ci && node parse.mjs [contacts] [runs]
+//
+// With --write FILE it writes the log to FILE instead, for timing korvalinde-log
+// itself on the same bytes (korvalinde-log FILE > /dev/null).
 
+import { writeFileSync } from 'node:fs';
 import { performance } from 'node:perf_hooks';
 
 import { AdifParser } from 'adif-parser-ts';
 
-const contacts = Number(process.argv[2] || 100000);
-const runs = Number(process.argv[3] || 10);
+const args = process.argv.slice(2);
+const writeAt = args.indexOf('--write');
+const writePath = writeAt >= 0 ? args.splice(writeAt, 2)[1] : undefined;
+const contacts = Number(args[0] || 100000);
+const runs = Number(args[1] || 10);
 
 function generatedLog(count) {
   const letter = (base, offset) => String.fromCharCode(base.charCodeAt(0) + offset);
@@ -25,6 +32,11 @@ function generatedLog(count) {
 }
 
 const log = generatedLog(contacts);
+if (writePath) {
+  writeFileSync(writePath, log);
+  console.log(`${contacts} contacts, ${Buffer.byteLength(log)} bytes written to ${writePath}`);
+  process.exit(0);
+}
 const times = [];
 let records = 0;
 for (let run = 0; run < runs; run++) {
