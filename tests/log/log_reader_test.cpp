@@ -92,6 +92,10 @@ const Snippet kAdiSnippets[] = {
     {"tag_without_length", "<CALL:1>A<GRIDSQUARE>JO30LW<EOR>",
      {{"A", "", "malformed field <GRIDSQUARE>: no length"}}},
     {"tag_not_closed", "<CALL:6 DL0QXA" + kTail, {{"", "", "malformed field: <CALL:6 DL0QXA is not closed by '>'"}}},
+    // A tag is at most 256 bytes between '<' and '>'; one byte more and it is text.
+    {"tag_of_the_most_bytes", "<CALL:" + std::string(250, '0') + "1>A" + kTail, {{"A", "JO30LW", ""}}},
+    {"tag_one_byte_too_long", "<CALL:" + std::string(251, '0') + "1>X<CALL:1>A" + kTail,
+     {{"A", "", "malformed field: <CALL:" + std::string(35, '0') + "... is too long for a tag"}}},
     {"file_ends_inside_a_tag", "<CALL:1>A<GRIDSQUARE:6",
      {{"A", "", "malformed field: <GRIDSQUARE:6 is cut off by the end of the file"}}},
     {"kept_field_too_long", "<CALL:70>" + std::string(70, 'X') + kTail,
