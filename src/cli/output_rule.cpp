@@ -36,7 +36,10 @@ std::optional<FileIdentity> GuardedIdentity(const fs::path& file) {
 // that cannot be found.
 std::optional<fs::path> RealFolder(const fs::path& folder) {
   std::error_code error;
-  fs::path real = fs::weakly_canonical(fs::absolute(folder.empty() ? fs::path(".") : folder), error);
+  // A relative folder has no absolute path when the current directory was removed.
+  const fs::path absolute = fs::absolute(folder.empty() ? fs::path(".") : folder, error);
+  if (error) return std::nullopt;
+  fs::path real = fs::weakly_canonical(absolute, error);
   if (error) return std::nullopt;
   return real.has_filename() ? real : real.parent_path();
 }

@@ -115,7 +115,7 @@ std::string Disk::DirectoryName() const {
   if (!directory_.empty()) return directory_;
   std::error_code error;
   const std::filesystem::path cwd = std::filesystem::current_path(error);
-  return error ? std::string("the current directory") : cwd.string();
+  return error ? std::string(kUnnamedDirectory) : cwd.string();
 }
 
 std::string Disk::PathOf(std::string_view name) const {

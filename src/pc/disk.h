@@ -54,8 +54,10 @@ class Disk {
   // The handle is free afterwards, whatever the result.
   DiskResult Close(int handle);
 
-  // The current directory as the host names it, for messages.
+  // The current directory as the host names it, for messages; kUnnamedDirectory
+  // when it has no name (it was removed).
   std::string DirectoryName() const;
+  static constexpr std::string_view kUnnamedDirectory = "the current directory";
 
  private:
   std::string PathOf(std::string_view name) const;

@@ -436,11 +436,14 @@ std::string VerdictWords(const StationCheck& check) {
 
 std::string FixWords(const StationCheck& check) {
   const std::string folder = check.directory.empty() ? std::string(".") : check.directory;
+  // A folder without a name (the current one, removed) is no word for the command:
+  // it writes into the current directory without one.
+  const bool named = folder != Disk::kUnnamedDirectory;
   const std::string command = "korvalinde-station YOUR-LOCATOR --call YOUR-CALL --place YOUR-PLACE" +
-                              std::string(check.verdict == StationVerdict::kWarnings ? " --force " : " ") +
-                              ShellWord(folder);
-  return "The program reads STATION.DAT from the folder " + folder + "\nA command that writes one there:\n  " +
-         command + "\n";
+                              std::string(check.verdict == StationVerdict::kWarnings ? " --force" : "") +
+                              (named ? " " + ShellWord(folder) : std::string());
+  return "The program reads STATION.DAT from " + (named ? "the folder " + folder : folder) +
+         "\nA command that writes one there:\n  " + command + "\n";
 }
 
 std::string ProblemFor(const StationFileReading& reading, const std::string& name, const std::string& folder) {

@@ -470,6 +470,42 @@ TEST(OutputsTest, AReplacedOutputKeepsItsMode) {
   EXPECT_EQ(fs::status(dir / "shared.csv").permissions(), fs::perms(0664));
 }
 
+// Started in a folder that was removed (a shell left in it), an output named
+// relative to it has no place: one line and status 74, never an abort. The station
+// check names no folder in the command it gives.
+TEST(OutputsTest, AnOutputInARemovedCurrentDirectoryIsRefusedInOneLine) {
+  const ScratchDirectory dir("outputs-removed");
+  dir.Write("STATION.DAT", kSampleStation);
+  dir.Write("log.adi", kLog);
+  const struct {
+    std::vector<std::string> command;
+    int status;
+    std::string message;  // the start of the one line on standard error
+  } cases[] = {
+      {{kStationTool, "JO52AH"}, 74, "korvalinde-station: cannot write STATION.DAT: No such file or directory"},
+      {{kReplay, "--keys", kKeys, "--screens", "shots"}, 74, "korvalinde-replay: cannot write screens into shots"},
+      {{kReplay, "--keys", kKeys, "--log", "run.jsonl"}, 74, "korvalinde-replay: cannot write run.jsonl"},
+      {{kLogTool, (dir / "log.adi").string(), "--png", "map.png"}, 74, "korvalinde-log: cannot write map.png"},
+      {{kLogTool, (dir / "log.adi").string(), "--table", "table.csv"}, 74, "korvalinde-log: cannot write table.csv"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> command = {"sh", "-c", "mkdir gone && cd gone && rmdir ../gone && exec \"$@\"", "sh"};
+    command.insert(command.end(), c.command.begin(), c.command.end());
+    EXPECT_EQ(RunChild(command, {.dir = dir.path(), .stderrFile = "stderr.txt"}), c.status) << c.command[0];
+    const std::string said = dir.Read("stderr.txt");
+    EXPECT_EQ(said.rfind(c.message, 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  }
+  const std::vector<std::string> check = {"sh", "-c", "mkdir gone && cd gone && rmdir ../gone && exec \"$0\" --check",
+                                          kStationTool};
+  EXPECT_EQ(RunChild(check, {.dir = dir.path(), .stdoutFile = "stdout.txt"}), 2);
+  EXPECT_NE(dir.Read("stdout.txt").find("The program reads STATION.DAT from the current directory\n"
+                                        "A command that writes one there:\n"
+                                        "  korvalinde-station YOUR-LOCATOR --call YOUR-CALL --place YOUR-PLACE\n"),
+            std::string::npos)
+      << dir.Read("stdout.txt");
+}
+
 // A title change and a screen clear, as a log or a key file may carry them: on
 // standard error they show as the table shows them, each control character a '?'.
 TEST(OutputsTest, ControlCharactersFromALogOrAKeyFileReachStandardErrorAsQuestionMarks) {
