@@ -47,6 +47,7 @@ struct ReplayOptions {
   std::string logFile;
   std::string rotator;
   double rotatorTimeoutS = std::chrono::duration<double>(kRotatorTimeout).count();
+  bool scriptGiven = false;  // --keys or --keys-file, empty or not
 };
 
 // What a key file holds never drives the terminal.
@@ -77,10 +78,10 @@ std::size_t ItemCount(std::string_view script) {
 // A script that ran out, or one whose last keys the program never read, is most
 // often a slip in the script; the run's status alone would not say which key read
 // it was, or that keys were left over after a run that ended well.
-void TellHowTheScriptEnded(int status, const HeadlessHost& host) {
+void TellHowTheScriptEnded(int status, const HeadlessHost& host, bool scriptGiven) {
   if (status == kToolKeysExhausted && host.keysRanOut()) {
     Fail("the key script ran out at key read " + std::to_string(host.keyReads()) +
-         ", where the program waited for a key");
+         ", where the program waited for a key" + (scriptGiven ? "" : " (no --keys or --keys-file was given)"));
     return;
   }
   if (status != 0) return;
@@ -172,7 +173,7 @@ int Replay(const ReplayOptions& options) {
     };
   }
   int status = RunProgram(machine, turnRotator);
-  TellHowTheScriptEnded(status, host);
+  TellHowTheScriptEnded(status, host, options.scriptGiven);
 
   // After a failed output the run is over: nothing more is written.
   std::string error;
@@ -224,6 +225,7 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(kShortestRotatorTimeoutS, kLongestRotatorTimeoutS));
 
   if (const std::optional<int> status = ParseCommandLine(app, argc, argv)) return *status;
+  options.scriptGiven = keys->count() > 0 || keysFile->count() > 0;
   for (const CLI::Option* option : {keysFile, screens, logOption}) {
     if (option->count() > 0 && option->as<std::string>().empty()) {
       Fail(option->get_name() + " needs a file name, not an empty value");

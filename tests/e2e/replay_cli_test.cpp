@@ -140,6 +140,8 @@ TEST_F(ReplayCli, TellsWhereTheScriptRanOutOrWhatItLeftUnread) {
     EXPECT_EQ(Replay({"--keys", c.keys}), c.status) << c.keys;
     EXPECT_EQ(stderrText, c.said) << c.keys;
   }
+  EXPECT_EQ(Replay({}), 124);
+  EXPECT_EQ(stderrText, ranOut + "1, where the program waited for a key (no --keys or --keys-file was given)\n");
 }
 
 TEST_F(ReplayCli, AGraphicsStartupModeIsLeftForTextMode3) {
