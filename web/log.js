@@ -34,7 +34,7 @@ export const COLUMNS = [
 
 // Rows drawn beyond the frame's edges, for a scroll to find them there; a scroll
 // that keeps half of them on its side draws nothing new.
-const ROWS_BEYOND = 20;
+const ROWS_BEYOND = 10;
 // A log of so few rows is drawn whole, for the browser's find to see every row.
 const WHOLE_TABLE_ROWS = 100;
 // A row's height as page.css sets it, until a drawn row tells.
@@ -92,7 +92,9 @@ export class LogTable {
     this.table.setAttribute('aria-rowcount', String(count + 1));
     this.frame.scrollTop = 0;
     this.showSort();
-    this.draw();
+    // The rows at the top of any frame, without asking the page's layout (it is laid
+    // out once, with them).
+    this.draw(this.placesAround(0, Math.min(count, Math.ceil(window.innerHeight / this.rowHeightPx))));
   }
 
   // The rows at places `start` on, as asked for.
@@ -141,7 +143,11 @@ export class LogTable {
     const headPx = this.table.tHead.getBoundingClientRect().height;
     const inView = Math.ceil(this.frame.clientHeight / this.rowHeightPx);
     const top = Math.floor(Math.max(0, this.frame.scrollTop - headPx) / this.rowHeightPx);
-    const bottom = Math.min(this.count, top + inView);
+    return this.placesAround(top, Math.min(this.count, top + inView));
+  }
+
+  // The places `top`..`bottom`, and with ROWS_BEYOND on each side.
+  placesAround(top, bottom) {
     if (this.count <= WHOLE_TABLE_ROWS) return { start: 0, end: this.count, top, bottom };
     return { start: Math.max(0, top - ROWS_BEYOND), end: Math.min(this.count, bottom + ROWS_BEYOND), top, bottom };
   }
@@ -165,8 +171,8 @@ export class LogTable {
   }
 
   // The rows in view and ROWS_BEYOND on each side; blank space for the others.
-  draw() {
-    const { start, end } = this.placesToDraw();
+  draw(places = this.placesToDraw()) {
+    const { start, end } = places;
     this.askFor(start, end);
     const body = document.createElement('tbody');
     const spacer = (rows) => {
