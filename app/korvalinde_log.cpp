@@ -194,6 +194,7 @@ ReadLog ReadLogFile(const std::string& path, const ContactSelection& selection =
     NoteWhatTheLogHolds(log, contact, selection);
     if (selection.Selects(contact)) log.contacts.Add(contact);
   });
+  if (forWriteBack) reader.KeepEveryField(false);
   file.ReadAll([&](std::string_view bytes) {
     if (forWriteBack) log.bytes.append(bytes);
     reader.Feed(bytes);
@@ -320,7 +321,9 @@ void WriteTableOut(const Options& options, const OutputRule& rule, const HomeSta
 void WriteLogBack(const Options& options, const OutputRule& rule, const ReadLog& log) {
   WriteOutput(options, rule, [&](std::ostream& out) {
     if (log.format == LogFormat::kAdi) return WriteAdiBack(out, log.bytes, log.writeBack, log.contacts);
-    WriteAdifRecords(out, log.contacts);
+    for (const std::string& note : WriteAdifRecords(out, log.writeBack, log.contacts)) {
+      std::cerr << "korvalinde-log: " << Printable(options.log + ": " + note) << '\n';
+    }
   });
 }
 

@@ -70,6 +70,13 @@ std::string Quoted(std::string_view tag) {
 
 }  // namespace
 
+bool IsAdiFieldName(std::string_view name) {
+  // Room left in a tag for ':' and a length of up to 20 digits.
+  constexpr std::size_t kRoomForLength = 21;
+  return IsName(name) && name.size() + kRoomForLength <= AdiReader::kMaxTagBytes &&
+         !EqualsIgnoringAsciiCase(name, "EOR") && !EqualsIgnoringAsciiCase(name, "EOH");
+}
+
 AdiReader::AdiReader(RecordSink sink, std::uint64_t offset) : sink_(std::move(sink)), fed_(offset) {}
 
 void AdiReader::Feed(std::string_view bytes) {
@@ -135,6 +142,7 @@ void AdiReader::TakeTag(std::string_view& bytes) {
 void AdiReader::TakeData(std::string_view& bytes) {
   const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(dataLeft_, bytes.size()));
   collector_.Append(pending_, bytes.substr(0, n));
+  if (keepEveryField_) pending_.fields.back().value.append(bytes.substr(0, n));
   bytes.remove_prefix(n);
   dataLeft_ -= n;
   if (dataLeft_ == 0) EndField();
@@ -184,6 +192,7 @@ void AdiReader::StartField(std::string_view name, std::uint64_t length) {
   if (field != LogField::kNone) pendingHasKept_ = true;
   fieldLength_ = length;
   collector_.Start(field, name);
+  if (keepEveryField_) pending_.fields.push_back({std::string(name), {}});
   if (length == 0 && field == LogField::kDistance) pending_.emptyDistanceTag = {tagStart_, tagEnd_};
   if (length == 0 && field == LogField::kAntAz) pending_.emptyAntAzTag = {tagStart_, tagEnd_};
   dataLeft_ = length;

@@ -14,6 +14,10 @@
 
 namespace korvalinde {
 
+// Whether `name` can stand as a field's name in a tag: printable ASCII without the
+// characters that delimit tags, short enough for a tag, and neither EOR nor EOH.
+bool IsAdiFieldName(std::string_view name);
+
 class AdiReader {
  public:
   // `offset`: where in the stream the first byte fed stands, for the byte ranges
@@ -28,6 +32,9 @@ class AdiReader {
 
   // Whether the stream held anything of ADIF: a well-formed field, <EOH> or <EOR>.
   bool sawAdif() const { return sawAdif_; }
+
+  // Every record's `fields` filled too; before the first Feed.
+  void KeepEveryField() { keepEveryField_ = true; }
 
   // A tag longer than this is no tag but text.
   static constexpr std::size_t kMaxTagBytes = 256;
@@ -54,6 +61,7 @@ class AdiReader {
   std::uint64_t fieldLength_ = 0;
   std::uint64_t dataLeft_ = 0;
   FieldCollector collector_;
+  bool keepEveryField_ = false;
   LogRecord pending_;
   bool pendingHasKept_ = false;
   bool pendingHasTags_ = false;

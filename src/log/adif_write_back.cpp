@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "common/number_text.h"
+#include "log/adi_reader.h"
 #include "log/log_record.h"
 
 namespace korvalinde {
@@ -42,7 +43,7 @@ void AddEdits(std::vector<Edit>& edits, const WriteBackRecord& record, const Log
 
 WriteBackRecord WriteBackRecordOf(const LogRecord& record) {
   return {record.number,          record.eorTag,           record.emptyDistanceTag, record.emptyAntAzTag,
-          !record.distance.empty(), !record.antAz.empty()};
+          !record.distance.empty(), !record.antAz.empty(), record.fields};
 }
 
 void WriteAdiBack(std::ostream& out, std::string_view log, const std::vector<WriteBackRecord>& records,
@@ -65,20 +66,60 @@ void WriteAdiBack(std::ostream& out, std::string_view log, const std::vector<Wri
   out << log.substr(at);
 }
 
-void WriteAdifRecords(std::ostream& out, const ContactList& contacts) {
-  out << "Written by korvalinde-log\n" << Field("ADIF_VER", "3.1.4") << Field("PROGRAMID", "korvalinde-log")
-      << "<EOH>\n";
-  for (const LogContact& c : contacts) {
-    for (const auto& [name, value] : {std::pair<std::string_view, const std::string&>{"CALL", c.call},
-                                      {"QSO_DATE", c.qsoDate}, {"TIME_ON", c.timeOn}, {"BAND", c.band},
-                                      {"MODE", c.mode}, {"SUBMODE", c.submode},
-                                      {c.gridRule == "vucc" ? "VUCC_GRIDS" : "GRIDSQUARE", c.grid},
-                                      {"MY_GRIDSQUARE", c.fromLocator}}) {
-      if (!value.empty()) out << Field(name, value) << ' ';
+std::vector<std::string> WriteAdifRecords(std::ostream& out, const std::vector<WriteBackRecord>& records,
+                                          const ContactList& contacts) {
+  // The list hands out each contact for the turn of its loop only: what is needed of
+  // it is kept.
+  struct Filled {
+    std::string distance, antAz;
+  };
+  std::unordered_map<std::uint64_t, Filled> filled;
+  for (const LogContact& contact : contacts) {
+    if (contact.hasPosition) filled[contact.number] = {Kilometres(contact), Degrees(contact)};
+  }
+  std::vector<std::string> notes;
+  // A user's own fields are declared in the header, as the tagged form asks.
+  std::vector<std::string> userFields;
+  for (const WriteBackRecord& record : records) {
+    for (const RecordField& field : record.fields) {
+      if (field.userDefined && IsAdiFieldName(field.name) &&
+          std::find(userFields.begin(), userFields.end(), field.name) == userFields.end()) {
+        userFields.push_back(field.name);
+      }
     }
-    if (c.hasPosition) out << Field("DISTANCE", Kilometres(c)) << ' ' << Field("ANT_AZ", Degrees(c)) << ' ';
+  }
+  out << "Written by korvalinde-log\n" << Field("ADIF_VER", "3.1.4") << Field("PROGRAMID", "korvalinde-log");
+  for (std::size_t i = 0; i < userFields.size(); ++i) out << Field("USERDEF" + std::to_string(i + 1), userFields[i]);
+  out << "<EOH>\n";
+  for (const WriteBackRecord& record : records) {
+    const std::string prefix = "record " + std::to_string(record.number) + ": ";
+    if (record.fields.empty()) {
+      notes.push_back(prefix + "no field to write; left out");
+      continue;
+    }
+    const auto found = filled.find(record.number);
+    const Filled* contact = found == filled.end() ? nullptr : &found->second;
+    bool wroteDistance = false, wroteAntAz = false;
+    for (const RecordField& field : record.fields) {
+      if (!IsAdiFieldName(field.name)) {
+        notes.push_back(prefix + "the field " + QuotedStart(field.name, 40) +
+                        " has a name the tagged form cannot carry; left out");
+        continue;
+      }
+      std::string value = field.value;
+      const bool distance = EqualsIgnoringAsciiCase(field.name, "DISTANCE");
+      const bool antAz = EqualsIgnoringAsciiCase(field.name, "ANT_AZ");
+      if (contact != nullptr && value.empty() && distance) value = contact->distance;
+      if (contact != nullptr && value.empty() && antAz) value = contact->antAz;
+      wroteDistance = wroteDistance || (distance && !value.empty());
+      wroteAntAz = wroteAntAz || (antAz && !value.empty());
+      out << Field(field.name, value) << ' ';
+    }
+    if (contact != nullptr && !wroteDistance) out << Field("DISTANCE", contact->distance) << ' ';
+    if (contact != nullptr && !wroteAntAz) out << Field("ANT_AZ", contact->antAz) << ' ';
     out << "<EOR>\n";
   }
+  return notes;
 }
 
 }  // namespace korvalinde

@@ -2,11 +2,12 @@
 // The log written back as ADIF with each contact's DISTANCE (km) and ANT_AZ
 // (degrees) filled where the record had none or an empty one. A tagged log (.adi)
 // keeps every other byte as it was: the two fields stand just before the record's
-// <EOR>, or in place of the empty field. Another form is written as new ADIF
-// records of the fields read.
+// <EOR>, or in place of the empty field. Another form is written as new tagged
+// records of every field read, in the record's order.
 
 #include <cstdint>
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +22,7 @@ struct WriteBackRecord {
   ByteRange eorTag;
   ByteRange emptyDistanceTag, emptyAntAzTag;
   bool hasDistance = false, hasAntAz = false;  // with a value
+  std::vector<RecordField> fields;  // of a log of another form: every field as read
 };
 
 WriteBackRecord WriteBackRecordOf(const LogRecord& record);
@@ -30,8 +32,11 @@ WriteBackRecord WriteBackRecordOf(const LogRecord& record);
 void WriteAdiBack(std::ostream& out, std::string_view log, const std::vector<WriteBackRecord>& records,
                   const ContactList& contacts);
 
-// A log of another form as ADIF: a header, then a record a contact with its kept
-// fields and the two filled.
-void WriteAdifRecords(std::ostream& out, const ContactList& contacts);
+// A log of another form as ADIF: a header, then every record with each of its
+// `fields` as read, the two filled for the contacts in `contacts`. Returns a note
+// for each field left out because the tagged form cannot name it, and for each
+// record left out because it holds no field.
+std::vector<std::string> WriteAdifRecords(std::ostream& out, const std::vector<WriteBackRecord>& records,
+                                          const ContactList& contacts);
 
 }  // namespace korvalinde

@@ -9,6 +9,18 @@ constexpr std::size_t kQuotedNameBytes = 40;
 
 std::string QuotedAdxFieldName(std::string_view name) { return std::string(name.substr(0, kQuotedNameBytes)); }
 
+std::string AdifNameOfAdxField(std::string_view element, const std::vector<AdxAttribute>& attributes) {
+  const auto attribute = [&](std::string_view name) {
+    for (const AdxAttribute& a : attributes) {
+      if (EqualsIgnoringAsciiCase(a.name, name)) return std::string(a.value);
+    }
+    return std::string();
+  };
+  if (EqualsIgnoringAsciiCase(element, "APP")) return "APP_" + attribute("PROGRAMID") + "_" + attribute("FIELDNAME");
+  if (EqualsIgnoringAsciiCase(element, "USERDEF")) return attribute("FIELDNAME");
+  return std::string(element);
+}
+
 std::string HoldsElementProblem(std::string_view quotedName) {
   return "malformed field: " + std::string(quotedName) + " holds an element";
 }

@@ -32,7 +32,9 @@ struct AdxCallbacks {
     }
     return reader;
   }
-  static void Start(void* data, const XML_Char* name, const XML_Char**) { Reader(data).StartElement(name); }
+  static void Start(void* data, const XML_Char* name, const XML_Char** attributes) {
+    Reader(data).StartElement(name, attributes);
+  }
   static void End(void* data, const XML_Char*) { Reader(data).EndElement(); }
   static void Characters(void* data, const XML_Char* text, int length) {
     Reader(data).Text(std::string_view(text, static_cast<std::size_t>(length)));
@@ -90,7 +92,7 @@ void AdxReader::FeedSlice(std::string_view slice, bool last) {
   }
 }
 
-void AdxReader::StartElement(std::string_view name) {
+void AdxReader::StartElement(std::string_view name, const char** attributes) {
   ++depth_;
   if (depth_ == kRootDepth) {
     if (!EqualsIgnoringAsciiCase(name, "ADX")) {
@@ -106,6 +108,12 @@ void AdxReader::StartElement(std::string_view name) {
     pending_ = LogRecord{};
   } else if (depth_ == kFieldDepth && inRecord_) {
     collector_.Start(LogFieldNamed(name), QuotedAdxFieldName(name));
+    if (keepEveryField_) {
+      std::vector<AdxAttribute> named;
+      for (const char** a = attributes; a[0] != nullptr && a[1] != nullptr; a += 2) named.push_back({a[0], a[1]});
+      pending_.fields.push_back({AdifNameOfAdxField(name, named), {}, EqualsIgnoringAsciiCase(name, "USERDEF")});
+      inKeptField_ = true;
+    }
   } else if (depth_ > kFieldDepth && inRecord_ && collector_.active()) {
     NoteProblem(pending_, HoldsElementProblem(collector_.name()));
   }
@@ -114,6 +122,7 @@ void AdxReader::StartElement(std::string_view name) {
 void AdxReader::EndElement() {
   if (depth_ == kFieldDepth && inRecord_) {
     collector_.End(pending_);
+    inKeptField_ = false;
   } else if (depth_ == kRecordDepth && inRecord_) {
     inRecord_ = false;
     pending_.number = ++records_;
@@ -127,6 +136,7 @@ void AdxReader::EndElement() {
 
 void AdxReader::Text(std::string_view text) {
   if (depth_ == kFieldDepth && inRecord_) collector_.Append(pending_, text);
+  if (depth_ == kFieldDepth && inKeptField_) pending_.fields.back().value.append(text);
 }
 
 void AdxReader::Stop(std::string problem) {

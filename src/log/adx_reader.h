@@ -35,12 +35,16 @@ class AdxReader {
   // Why the stream is no ADX document, when it is not.
   const std::string& failure() const { return failure_; }
 
+  // Every record's `fields` filled too, by the tagged form's names; before the
+  // first Feed.
+  void KeepEveryField() { keepEveryField_ = true; }
+
   static constexpr std::size_t kMaxItemBytes = 1 << 20;
 
  private:
   friend struct AdxCallbacks;
 
-  void StartElement(std::string_view name);
+  void StartElement(std::string_view name, const char** attributes);
   void EndElement();
   void Text(std::string_view text);
   void Stop(std::string problem);
@@ -58,6 +62,8 @@ class AdxReader {
   std::uint64_t reported_ = 0;  // bytes up to the end of the last item expat reported
   std::string stopProblem_;
   FieldCollector collector_;
+  bool keepEveryField_ = false;
+  bool inKeptField_ = false;  // the field's text goes to `fields` too
   LogRecord pending_;
   std::uint64_t records_ = 0;
   std::string failure_;

@@ -274,7 +274,50 @@ void EdiReader::TakeQsoLine(std::string_view line) {
   }
   record.timeOn.assign(field(1).substr(0, kMaxFieldBytes));
   if (!IsTime(field(1))) NoteProblem(record, prefix + "the time " + Quoted(field(1)) + " is not HHMM");
+  if (keepEveryField_) record.fields = AdifFieldsOfQsoLine(record, line, fields);
   sink_(std::move(record));
+}
+
+// ADIF's fields where it has them: the sent and received numbers as STX and SRX
+// (their _STRING forms when they are no numbers), the received exchange as
+// SRX_STRING, the header's band, locator and call as BAND, MY_GRIDSQUARE and
+// STATION_CALLSIGN, a mixed mode as the one sent. What ADIF has no field for
+// stands in this program's own: the mode code, the claimed points, the four flags,
+// and a line of the wrong number of fields whole, since its parts cannot be told.
+std::vector<RecordField> EdiReader::AdifFieldsOfQsoLine(const LogRecord& record, std::string_view line,
+                                                        const std::vector<std::string_view>& fields) const {
+  std::vector<RecordField> adif;
+  const auto field = [&](std::size_t i) { return i < fields.size() ? fields[i] : std::string_view(); };
+  const auto add = [&](std::string name, std::string_view value) {
+    if (!value.empty()) adif.push_back({std::move(name), std::string(value)});
+  };
+  const auto number = [&](std::string_view name, std::string_view value) {
+    add(std::string(name) + (AllDigits(value) ? "" : "_STRING"), value);
+  };
+  const std::string_view code = field(3);
+  const bool modeCode = code.size() == 1 && code.front() >= '1' && code.front() <= '9';
+  add("CALL", field(2));
+  add("QSO_DATE", record.qsoDate);
+  add("TIME_ON", field(1));
+  if (AdifBandNamed(headerAdifBand_)) add("BAND", headerAdifBand_);
+  if (modeCode) add("MODE", code == "3" ? "SSB" : code == "4" ? "CW" : ModeOfEdiCode(code));
+  add("RST_SENT", field(4));
+  number("STX", field(5));
+  add("RST_RCVD", field(6));
+  number("SRX", field(7));
+  const bool srxString = !field(7).empty() && !AllDigits(field(7));
+  add(srxString ? "APP_KORVALINDE_EDI_EXCHANGE" : "SRX_STRING", field(8));
+  add("GRIDSQUARE", field(9));
+  if (ownLocatorUsable_) add("MY_GRIDSQUARE", header_.ownLocator);
+  add("STATION_CALLSIGN", header_.call);
+  add("APP_KORVALINDE_EDI_MODE", code);
+  add("APP_KORVALINDE_EDI_POINTS", field(10));
+  add("APP_KORVALINDE_EDI_NEW_EXCHANGE", field(11));
+  add("APP_KORVALINDE_EDI_NEW_LOCATOR", field(12));
+  add("APP_KORVALINDE_EDI_NEW_DXCC", field(13));
+  add("APP_KORVALINDE_EDI_DUPLICATE", field(14));
+  if (fields.size() > kQsoFields || fields.size() < 11) add("APP_KORVALINDE_EDI_LINE", line);
+  return adif;
 }
 
 void EdiReader::TakeLongLine() {

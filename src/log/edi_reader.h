@@ -47,6 +47,10 @@ class EdiReader {
   // taken off already.
   explicit EdiReader(RecordSink sink, std::uint64_t firstLine = 1);
 
+  // Every record's `fields` filled too: the QSO line as ADIF names its parts (see
+  // AdifFieldsOfQsoLine); before the first Feed.
+  void KeepEveryField() { keepEveryField_ = true; }
+
   void Feed(std::string_view bytes);
   // At the end of the stream; a last line without its line end is taken too.
   void Finish();
@@ -77,6 +81,8 @@ class EdiReader {
   void Note(std::string text);
   std::string LinePrefix() const;
   LogRecord NewRecord();
+  std::vector<RecordField> AdifFieldsOfQsoLine(const LogRecord& record, std::string_view line,
+                                               const std::vector<std::string_view>& fields) const;
 
   RecordSink sink_;
   Section section_ = Section::kStart;
@@ -88,6 +94,7 @@ class EdiReader {
   std::string announced_;  // the N of [QSORecords;N] as written
   std::string headerAdifBand_;
   bool ownLocatorUsable_ = false;
+  bool keepEveryField_ = false;
   bool sawEdi_ = false;
   EdiHeader header_;
   std::vector<std::string> notes_;

@@ -55,12 +55,15 @@ void LogReader::Decide(LogFormat format) {
   format_ = format;
   if (format == LogFormat::kAdx) {
     adx_ = std::make_unique<AdxReader>(sink_);
+    if (keepEveryField_) adx_->KeepEveryField();
     adx_->Feed(head_);
   } else if (format == LogFormat::kEdi) {
     edi_ = std::make_unique<EdiReader>(sink_, blankLines_ + 1);
+    if (keepEveryField_) edi_->KeepEveryField();
     edi_->Feed(head_);
   } else {
     adi_ = std::make_unique<AdiReader>(sink_, skipped_);
+    if (keepEveryField_ && keepTaggedFields_) adi_->KeepEveryField();
     adi_->Feed(head_);
   }
   head_.clear();

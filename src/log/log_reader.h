@@ -24,6 +24,13 @@ class LogReader {
   LogReader(const LogReader&) = delete;
   LogReader& operator=(const LogReader&) = delete;
 
+  // Every record's `fields` filled too (see LogRecord), of a tagged log (.adi) only
+  // with `ofTaggedLogs`, whose write-back keeps its bytes instead; before the first Feed.
+  void KeepEveryField(bool ofTaggedLogs = true) {
+    keepEveryField_ = true;
+    keepTaggedFields_ = ofTaggedLogs;
+  }
+
   void Feed(std::string_view bytes);
   void Finish();
 
@@ -47,6 +54,8 @@ class LogReader {
   bool pastBom_ = false;
   std::uint64_t blankLines_ = 0;  // line ends among the blanks before the head
   std::uint64_t skipped_ = 0;     // bytes before the head: a byte order mark, blanks
+  bool keepEveryField_ = false;
+  bool keepTaggedFields_ = false;
   std::unique_ptr<AdiReader> adi_;
   std::unique_ptr<AdxReader> adx_;
   std::unique_ptr<EdiReader> edi_;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pc/cp437.h"
 
@@ -15,6 +16,13 @@ struct ByteRange {
   std::uint64_t begin = 0;
   std::uint64_t end = 0;
   bool empty() const { return begin == end; }
+};
+
+// A field of a record as the log holds it: its name as written and its whole value.
+struct RecordField {
+  std::string name;
+  std::string value;
+  bool userDefined = false;  // one of the user's own fields (ADX's USERDEF)
 };
 
 struct LogRecord {
@@ -46,6 +54,9 @@ struct LogRecord {
   // Why the record cannot be trusted (a malformed field, a field cut by the end of
   // the file); empty when it was read whole.
   std::string problem;
+  // Every field in the log's order, kept or not, when the reader was asked for them
+  // (for the log written back); an EDI QSO line's as ADIF names them.
+  std::vector<RecordField> fields;
 };
 
 // The fields of a record that are kept; every other field is skipped unread.

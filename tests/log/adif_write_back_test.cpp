@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "log/adi_reader.h"
 #include "log/adif_write_back.h"
 #include "log/contact.h"
 #include "log/contact_list.h"
@@ -85,6 +87,160 @@ TEST(AdifWriteBackTest, FillsOnlyWhatIsMissingOrEmptyAndKeepsEveryOtherByte) {
   EXPECT_EQ(back.after[1].distance + "|" + back.after[1].antAz, "196|123");
   EXPECT_EQ(back.after[2].distance + "|" + back.after[2].antAz, "999|10");
   EXPECT_EQ(back.after[3].distance, "");
+}
+
+// A log of another form written back as tagged records, read in again with every
+// field: each record has the same fields, names and values, in the same order, but
+// for those the tagged form cannot name, and DISTANCE and ANT_AZ filled from the
+// record's own station where it has a position and they were missing or empty.
+struct OtherFormBack {
+  std::vector<LogRecord> before, after;
+  std::vector<LogContact> contacts;
+  std::vector<std::string> notes;
+  std::string text;
+};
+
+OtherFormBack WriteOtherFormBack(const std::string& log) {
+  OtherFormBack result;
+  std::vector<WriteBackRecord> records;
+  ContactList contacts;
+  LogStation station;
+  LogReader reader([&](LogRecord record) {
+    records.push_back(WriteBackRecordOf(record));
+    station.Take(record);
+    contacts.Add(ContactFromRecord(record));
+    result.before.push_back(std::move(record));
+  });
+  reader.KeepEveryField();
+  reader.Feed(log);
+  reader.Finish();
+  contacts.ComputePaths(station.station().value_or(HomeStation{"JO52AH", {10, 52.3}}), true);
+  for (const LogContact& contact : contacts) result.contacts.push_back(contact);
+  std::ostringstream out;
+  result.notes = WriteAdifRecords(out, records, contacts);
+  result.text = out.str();
+  LogReader again([&](LogRecord record) { result.after.push_back(std::move(record)); });
+  again.KeepEveryField();
+  again.Feed(result.text);
+  again.Finish();
+  EXPECT_EQ(again.NotAdifReason(), "");
+  return result;
+}
+
+using NamedValues = std::vector<std::pair<std::string, std::string>>;
+
+// The fields but DISTANCE and ANT_AZ, which are looked at on their own.
+NamedValues OtherFields(const LogRecord& record) {
+  NamedValues fields;
+  for (const RecordField& f : record.fields) {
+    if (f.name != "DISTANCE" && f.name != "ANT_AZ" && IsAdiFieldName(f.name)) {
+      fields.emplace_back(f.name, f.value);
+    }
+  }
+  return fields;
+}
+
+std::string ValueOf(const LogRecord& record, std::string_view name) {
+  for (const RecordField& f : record.fields) {
+    if (f.name == name) return f.value;
+  }
+  return "(none)";
+}
+
+void ExpectTheSameFieldsAndTheTwoFilled(const OtherFormBack& back) {
+  std::size_t after = 0;
+  for (std::size_t i = 0; i < back.before.size(); ++i) {
+    const LogRecord& record = back.before[i];
+    if (record.fields.empty()) continue;  // nothing to write: told in a note
+    ASSERT_LT(after, back.after.size());
+    const LogRecord& again = back.after[after++];
+    EXPECT_EQ(OtherFields(again), OtherFields(record)) << i;
+    const LogContact& contact = back.contacts[i];
+    for (const auto& [name, value] : {std::pair<std::string_view, std::string>{"DISTANCE", record.distance},
+                                      {"ANT_AZ", record.antAz}}) {
+      const std::string figure =
+          std::to_string(std::lround(name == "DISTANCE" ? contact.path.distanceKm : contact.path.bearingDeg));
+      const std::string expected = !value.empty() ? value : contact.hasPosition ? figure : ValueOf(record, name);
+      EXPECT_EQ(ValueOf(again, name), expected) << i << " " << name;
+    }
+  }
+  EXPECT_EQ(after, back.after.size());
+}
+
+TEST(AdifWriteBackTest, AnAdxLogReadsBackToEveryFieldAsRead) {
+  std::ifstream file(std::filesystem::path(KORVALINDE_SOURCE_DIR) / "examples" / "sample-log.adx", std::ios::binary);
+  const OtherFormBack sample =
+      WriteOtherFormBack(std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>()));
+  ASSERT_GT(sample.before.size(), 40u);
+  EXPECT_EQ(ValueOf(sample.after[0], "QTH"), "Dublin");
+  EXPECT_EQ(ValueOf(sample.after[0], "MY_LAT"), "N052 18.000");
+  ExpectTheSameFieldsAndTheTwoFilled(sample);
+  EXPECT_EQ(sample.notes, std::vector<std::string>{});
+
+  const OtherFormBack crafted = WriteOtherFormBack(
+      "<?xml version=\"1.0\"?><ADX><HEADER><ADIF_VER>3.1.4</ADIF_VER>"
+      "<USERDEF FIELDID=\"1\" TYPE=\"N\">EPC</USERDEF></HEADER><RECORDS>"
+      "<RECORD><CALL>DL0QXA</CALL><GRIDSQUARE>JO40AA</GRIDSQUARE><COMMENT>a &amp; b &lt;EOR&gt;\nsecond line "
+      "M\xC3\xBCnchen</COMMENT><APP PROGRAMID=\"MONOLOG\" FIELDNAME=\"Compression\" TYPE=\"S\">off</APP>"
+      "<USERDEF FIELDNAME=\"EPC\">32123</USERDEF><DISTANCE></DISTANCE><x:y>lost</x:y><EOR>kept</EOR></RECORD>"
+      "<RECORD><CALL>B</CALL><GRIDSQUARE>JO41AA</GRIDSQUARE><ANT_AZ>77</ANT_AZ><DISTANCE>12</DISTANCE></RECORD>"
+      "<RECORD/>"
+      "<RECORD><CALL>C</CALL><GRIDSQUARE>JO</GRIDSQUARE><QTH>Nowhere</QTH></RECORD>"
+      "</RECORDS></ADX>");
+  ASSERT_EQ(crafted.before.size(), 4u);
+  ASSERT_EQ(crafted.after.size(), 3u);
+  EXPECT_EQ(ValueOf(crafted.after[0], "COMMENT"), "a & b <EOR>\nsecond line M\xC3\xBCnchen");
+  EXPECT_EQ(ValueOf(crafted.after[0], "APP_MONOLOG_Compression"), "off");
+  EXPECT_EQ(ValueOf(crafted.after[0], "EPC"), "32123");
+  EXPECT_EQ(ValueOf(crafted.after[0], "DISTANCE"), "288");  // in place of the empty one
+  EXPECT_EQ(ValueOf(crafted.after[1], "DISTANCE") + " " + ValueOf(crafted.after[1], "ANT_AZ"), "12 77");
+  EXPECT_EQ(ValueOf(crafted.after[2], "QTH"), "Nowhere");
+  EXPECT_EQ(ValueOf(crafted.after[2], "DISTANCE"), "(none)");  // no position, nothing to fill
+  ExpectTheSameFieldsAndTheTwoFilled(crafted);
+  EXPECT_NE(crafted.text.find("<USERDEF1:3>EPC<EOH>"), std::string::npos) << crafted.text;
+  EXPECT_EQ(crafted.notes,
+            (std::vector<std::string>{"record 1: the field \"x:y\" has a name the tagged form cannot carry; left out",
+                                      "record 1: the field \"EOR\" has a name the tagged form cannot carry; left out",
+                                      "record 3: no field to write; left out"}));
+}
+
+// An EDI log's QSO lines as ADIF names their parts; what it has no field for in
+// the program's own fields. Read back, the table is the EDI log's.
+TEST(AdifWriteBackTest, AnEdiLogKeepsEveryPartOfItsQsoLines) {
+  std::ifstream file(std::filesystem::path(KORVALINDE_SOURCE_DIR) / "examples" / "sample-contest.edi", std::ios::binary);
+  const OtherFormBack sample =
+      WriteOtherFormBack(std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>()));
+  ASSERT_GT(sample.before.size(), 20u);
+  ExpectTheSameFieldsAndTheTwoFilled(sample);
+  for (std::size_t i = 0; i < sample.before.size(); ++i) {
+    // Only the note of an unreadable locator names its field otherwise.
+    const LogContact again = ContactFromRecord(sample.after[i]);
+    const LogContact& edi = sample.contacts[i];
+    EXPECT_EQ(again.call + again.qsoDate + again.timeOn + again.band + again.mode + again.locator,
+              edi.call + edi.qsoDate + edi.timeOn + edi.band + edi.mode + edi.locator)
+        << i;
+    EXPECT_EQ(again.note.empty(), edi.note.empty()) << i;
+  }
+
+  const OtherFormBack crafted = WriteOtherFormBack(
+      "[REG1TEST;1]\nPCall=DL0QXQ\nPWWLo=JO50WF\nPBand=432 MHz\n[QSORecords;3]\n"
+      "240907;1400;DL0QXA;3;59;001;59A;012;DOK X;JO50XG;8;N;N;N;D\n"
+      "240907;1401;DL0QXB;4;599;002;599;013;;JO40HF;232\n"
+      "240907;1402;DL0QXC;1;59;003;59;014;;JO40;HF;0;;;;\n");
+  ASSERT_EQ(crafted.after.size(), 3u);
+  const NamedValues first = {
+      {"CALL", "DL0QXA"}, {"QSO_DATE", "20240907"}, {"TIME_ON", "1400"}, {"BAND", "70cm"}, {"MODE", "SSB"},
+      {"RST_SENT", "59"}, {"STX", "001"}, {"RST_RCVD", "59A"}, {"SRX", "012"}, {"SRX_STRING", "DOK X"},
+      {"GRIDSQUARE", "JO50XG"}, {"MY_GRIDSQUARE", "JO50WF"}, {"STATION_CALLSIGN", "DL0QXQ"},
+      {"APP_KORVALINDE_EDI_MODE", "3"}, {"APP_KORVALINDE_EDI_POINTS", "8"}, {"APP_KORVALINDE_EDI_NEW_EXCHANGE", "N"},
+      {"APP_KORVALINDE_EDI_NEW_LOCATOR", "N"}, {"APP_KORVALINDE_EDI_NEW_DXCC", "N"},
+      {"APP_KORVALINDE_EDI_DUPLICATE", "D"}};
+  EXPECT_EQ(OtherFields(crafted.after[0]), first);
+  EXPECT_EQ(ValueOf(crafted.after[1], "MODE") + " " + ValueOf(crafted.after[1], "APP_KORVALINDE_EDI_MODE"), "CW 4");
+  // A line of the wrong number of fields is kept whole besides its parts.
+  EXPECT_EQ(ValueOf(crafted.after[2], "APP_KORVALINDE_EDI_LINE"), "240907;1402;DL0QXC;1;59;003;59;014;;JO40;HF;0;;;;");
+  EXPECT_EQ(ValueOf(crafted.after[2], "DISTANCE"), "(none)");
+  ExpectTheSameFieldsAndTheTwoFilled(crafted);
 }
 
 }  // namespace
