@@ -1,4 +1,4 @@
-// Takes docs/web-page.png: the web page in headless Chromium after two contacts.
+// Takes docs/web-page.png: the web page in headless Chromium after three contacts.
 //
 //   node tools/web-screenshot.mjs      (after scripts/test-web.sh or `npm ci` in tests/web)
 
