@@ -118,6 +118,13 @@ std::string Disk::DirectoryName() const {
   return error ? std::string(kUnnamedDirectory) : cwd.string();
 }
 
+bool Disk::IsDanglingLink(std::string_view dosName) const {
+  const std::string path = PathOf(dosName);
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return false;
+  return ::stat(path.c_str(), &info) != 0 && errno == ENOENT;
+}
+
 std::string Disk::PathOf(std::string_view name) const {
   return directory_.empty() ? std::string(name) : directory_ + "/" + std::string(name);
 }

@@ -54,6 +54,10 @@ class Disk {
   // The handle is free afterwards, whatever the result.
   DiskResult Close(int handle);
 
+  // Whether the exact name `dosName` is a symbolic link to nothing that is there:
+  // no file to open, yet a name that a writer finds taken.
+  bool IsDanglingLink(std::string_view dosName) const;
+
   // The current directory as the host names it, for messages; kUnnamedDirectory
   // when it has no name (it was removed).
   std::string DirectoryName() const;

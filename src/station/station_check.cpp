@@ -440,7 +440,9 @@ std::string FixWords(const StationCheck& check) {
   // it writes into the current directory without one.
   const bool named = folder != Disk::kUnnamedDirectory;
   const std::string command = "korvalinde-station YOUR-LOCATOR --call YOUR-CALL --place YOUR-PLACE" +
-                              std::string(check.verdict == StationVerdict::kWarnings ? " --force" : "") +
+                              std::string(check.verdict == StationVerdict::kWarnings || check.danglingLink
+                                              ? " --force"
+                                              : "") +
                               (named ? " " + ShellWord(folder) : std::string());
   return "The program reads STATION.DAT from " + (named ? "the folder " + folder : folder) +
          "\nA command that writes one there:\n  " + command + "\n";
@@ -513,6 +515,12 @@ StationCheck CheckStationFile(const std::string& directory, const std::string& n
   if (!reading.station) {
     check.verdict = StationVerdict::kUnreadable;
     check.problem = ProblemFor(reading, name, check.directory);
+    // The writer takes a link's name as there, so the command it is told needs --force.
+    if (reading.failure.error == DosError::kFileNotFound && disk.IsDanglingLink(name)) {
+      check.danglingLink = true;
+      check.problem = name + " in " + check.directory + " is a symbolic link to a file that is not there" +
+                      check.problem.substr(check.problem.find(": the program stops"));
+    }
     return check;
   }
   int handle = 0;

@@ -32,6 +32,7 @@ struct StationCheck {
   std::vector<std::string> reading;    // what the program reads, one line each
   std::vector<StationWarning> warnings;
   std::string problem;                 // when unreadable: why, and what the program does
+  bool danglingLink = false;           // unreadable as a link to nothing: a name still taken
   std::optional<HomeStation> station;  // when readable: what the program reads
 
   // One line that says it all, for a dialog's title or a summary.

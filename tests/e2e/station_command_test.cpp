@@ -147,6 +147,11 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"Missing", File(std::string(kSampleStation), "STATION.BAK"), 2,
                   {"no STATION.DAT in /", "\"Runtime error 002 at 0000:0010.\"",
                    "korvalinde-station YOUR-LOCATOR --call YOUR-CALL --place YOUR-PLACE /"}},
+        // The writer finds the link's name taken: the command it is told has --force.
+        CheckCase{"DanglingLink", [](const fs::path& dir) { fs::create_symlink("nowhere", dir / "STATION.DAT"); },
+                  2, {"STATION.DAT in /", "is a symbolic link to a file that is not there: the program stops",
+                      "\"Runtime error 002 at 0000:0010.\"",
+                      "korvalinde-station YOUR-LOCATOR --call YOUR-CALL --place YOUR-PLACE --force /"}},
         CheckCase{"Fifo", [](const fs::path& dir) { ASSERT_EQ(::mkfifo((dir / "STATION.DAT").c_str(), 0600), 0); },
                   2, {"(Not a regular file but a FIFO)", "\"Runtime error 005 at 0000:0010.\""}},
         CheckCase{"Directory", [](const fs::path& dir) { fs::create_directory(dir / "STATION.DAT"); }, 2,
