@@ -28,26 +28,36 @@ bool AllDigits(std::string_view text) {
 // ADIF's YYYYMMDD as 2026-01-03; anything else as given.
 std::string IsoDate(std::string_view date) {
   if (date.size() != 8 || !AllDigits(date)) return std::string(date);
-  return std::string(date.substr(0, 4)) + "-" + std::string(date.substr(4, 2)) + "-" + std::string(date.substr(6));
+  const char iso[] = {date[0], date[1], date[2], date[3], '-', date[4], date[5], '-', date[6], date[7]};
+  return std::string(iso, sizeof iso);
 }
 
 // HHMM as 07:00 and HHMMSS as 07:00:15; anything else as given.
 std::string IsoTime(std::string_view time) {
   if ((time.size() != 4 && time.size() != 6) || !AllDigits(time)) return std::string(time);
-  std::string iso = std::string(time.substr(0, 2)) + ":" + std::string(time.substr(2, 2));
-  if (time.size() == 6) iso += ":" + std::string(time.substr(4));
-  return iso;
+  const char iso[] = {time[0], time[1], ':', time[2], time[3], ':', time.size() == 6 ? time[4] : '0',
+                      time.size() == 6 ? time[5] : '0'};
+  return std::string(iso, time.size() == 6 ? 8 : 5);
 }
 
 // Signed decimal degrees, North and East positive, to a tenth of a metre or so.
-std::string SignedDegrees(double degrees) {
-  std::string text = NumberText(degrees, 1, 6);
-  text.erase(text.find_last_not_of('0') + 1);
-  if (text.back() == '.') text.pop_back();
-  return text == "-0" ? "0" : text;
+void AppendSignedDegrees(std::string& out, double degrees) {
+  const std::size_t start = out.size();
+  AppendNumberText(out, degrees, 1, 6);
+  out.erase(out.find_last_not_of('0') + 1);
+  if (out.back() == '.') out.pop_back();
+  if (std::string_view(out).substr(start) == "-0") out.replace(start, 2, "0");
 }
 
-std::string EastDegrees(double longitude) { return SignedDegrees(longitude > 180 ? longitude - 360 : longitude); }
+double EastLongitude(double longitude) { return longitude > 180 ? longitude - 360 : longitude; }
+
+std::string SignedDegrees(double degrees) {
+  std::string text;
+  AppendSignedDegrees(text, degrees);
+  return text;
+}
+
+std::string EastDegrees(double longitude) { return SignedDegrees(EastLongitude(longitude)); }
 
 // What the mode column of the text shows: the submode when there is one (FT4, not
 // MFSK).
@@ -254,10 +264,16 @@ std::string JsonText(const nlohmann::json& value) {
 
 // "key": after the object's first member a comma first.
 void AppendJsonKey(std::string& out, std::string_view key) {
-  if (out.back() != '{') out += ',';
-  out += '"';
-  out += key;
-  out += std::string_view("\":");
+  const bool comma = out.back() != '{';
+  // Written in place, punctuation and all: a row has two dozen keys.
+  const std::size_t at = out.size();
+  out.resize(at + (comma ? 1 : 0) + key.size() + 3);
+  char* next = out.data() + at;
+  if (comma) *next++ = ',';
+  *next++ = '"';
+  next = std::copy(key.begin(), key.end(), next);
+  *next++ = '"';
+  *next = ':';
 }
 
 // Whether a character of a JSON string is written as it is.
@@ -321,7 +337,6 @@ void WriteJson(std::ostream& out, const HomeStation& home, const Contacts& conta
   StatsCollector stats(options.points);
   for (const LogContact& contact : contacts) {
     stats.Add(contact);
-    const ContactFigures figures = FiguresOf(contact);
     row.assign(first ? "\n{" : ",\n{");
     first = false;
     const auto text = [&](std::string_view key, std::string_view value) {
@@ -343,14 +358,32 @@ void WriteJson(std::ostream& out, const HomeStation& home, const Contacts& conta
     text("grid_given", contact.grid);
     text("grid_used", contact.locator);
     text("grid_rule", contact.gridRule);
-    number("longitude_w", figures.longitudeW);
-    number("latitude_n", figures.latitudeN);
-    number("latitude_deg", figures.latitudeDeg);
-    number("longitude_deg", figures.longitudeDeg);
-    number("distance_km", figures.distanceKm);
-    number("bearing_deg", figures.bearingDeg);
-    number("long_path_km", figures.longPathKm);
-    number("long_path_bearing_deg", figures.longPathBearingDeg);
+    // The figures of FiguresOf, written straight into the row.
+    const auto figure = [&](std::string_view key, double value, int decimals) {
+      AppendJsonKey(row, key);
+      if (contact.hasPosition) {
+        AppendNumberText(row, value, 0, decimals);
+      } else {
+        row += std::string_view("null");
+      }
+    };
+    const auto degrees = [&](std::string_view key, double value) {
+      AppendJsonKey(row, key);
+      if (contact.hasPosition) {
+        AppendSignedDegrees(row, value);
+      } else {
+        row += std::string_view("null");
+      }
+    };
+    const GeoPoint& position = contact.target.position;
+    figure("longitude_w", 360 - position.longitude, 2);
+    figure("latitude_n", position.latitude, 2);
+    degrees("latitude_deg", position.latitude);
+    degrees("longitude_deg", EastLongitude(position.longitude));
+    figure("distance_km", contact.path.distanceKm, 0);
+    figure("bearing_deg", contact.path.bearingDeg, 0);
+    figure("long_path_km", contact.longPath.distanceKm, 0);
+    figure("long_path_bearing_deg", contact.longPath.bearingDeg, 0);
     text("my_locator", contact.fromLocator);
     number("points", PointsText(contact, options));
     text("claimed_points", contact.claimedPoints);
