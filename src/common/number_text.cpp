@@ -118,7 +118,7 @@ ExactDecimal ExactDigits(double magnitude, int fractionDigits) {
 // little to cross the half. Nothing when the value is too near a half, or too large,
 // to tell this way.
 std::optional<std::uint64_t> FastRoundedUnits(double magnitude, int decimals) {
-  constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   if (decimals >= static_cast<int>(std::size(kPowers))) return std::nullopt;
   const double scaled = magnitude * kPowers[decimals];
   if (!(scaled < 1e15)) return std::nullopt;
