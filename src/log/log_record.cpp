@@ -58,6 +58,11 @@ bool IsCalendarDate(std::string_view date) {
 }
 
 LogField LogFieldNamed(std::string_view name) {
+  // Most logs write the names in upper case, as ADIF's own texts do: the plain
+  // comparison first.
+  for (const NamedField& kept : kKeptFields) {
+    if (name == kept.name) return kept.field;
+  }
   for (const NamedField& kept : kKeptFields) {
     if (EqualsIgnoringAsciiCase(name, kept.name)) return kept.field;
   }
