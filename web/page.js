@@ -107,6 +107,7 @@ const MODES = {
         answer: ({ id, name, note, error, count, onMap, rows }) => {
           if (id !== lastId) return;
           shown = { name, note, error, count, done: false };
+          document.getElementById('log-sort').textContent = '';
           frame.hidden = count === 0;
           table.start(count, rows);
           if (error) {
@@ -123,7 +124,11 @@ const MODES = {
           shownWhole();
         },
         sorted: ({ id, key, descending }) => {
-          if (id === lastId) table.sorted(key, descending);
+          if (id !== lastId) return;
+          table.sorted(key, descending);
+          // For a screen reader, which is not told that a heading's sort mark changed.
+          const heading = frame.querySelector(`th[data-key="${key}"]`).textContent;
+          document.getElementById('log-sort').textContent = `Sorted by ${heading}, ${descending ? 'descending' : 'ascending'}.`;
         },
         table: ({ id, table: whole }) => {
           tablesAsked.get(id)?.(whole);

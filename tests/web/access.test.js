@@ -407,7 +407,7 @@ describe('for a screen reader', () => {
     return nodes;
   }
 
-  test('every control has a name, in both modes; the log table says its headings and its size', async () => {
+  test('every control has a name, in both modes; the log table says its headings, its size and its sorts', async () => {
     const page = await newPage(env.browser);
     await openProgram(page, env.site.origin);
     const mapNodes = await namedNodes(page);
@@ -425,6 +425,12 @@ describe('for a screen reader', () => {
     assert.deepEqual(await page.$eval('#log-message', (line) => [line.getAttribute('role'), line.textContent]),
       ['status', 'sample-log.adi: 38 of 43 contacts on the map.'], 'the summary line');
     assert.equal(await page.$eval('#log-table', (table) => table.getAttribute('aria-rowcount')), '44', '43 rows and the headings');
+    // A sort is said: the heading's mark alone changes no word a screen reader hears.
+    for (const [press, told] of [[1, 'Sorted by km, ascending.'], [2, 'Sorted by km, descending.']]) {
+      await page.click('#log-table th[data-key=distance_km] button');
+      await page.waitForFunction((told) => document.getElementById('log-sort').textContent === told, {}, told);
+      assert.equal(await page.$eval('#log-sort', (line) => line.getAttribute('role')), 'status', `press ${press}`);
+    }
     assert.deepEqual(page.errors, []);
   });
 
