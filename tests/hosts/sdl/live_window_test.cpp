@@ -86,5 +86,45 @@ TEST(LiveWindow, ShowsEachContactTurnsTheRotatorAndClosesAtOnce) {
   ::kill(rotctld.pid(), SIGTERM);
 }
 
+// A rotator that holds its answer (for ten minutes, as far as the window knows)
+// keeps neither the window's contacts nor its close waiting.
+TEST(LiveWindow, ARotatorHoldingItsAnswerKeepsNothingWaiting) {
+  XServer server;
+  ScratchDirectory dir("live-window");
+  fs::copy_file(fs::path(KORVALINDE_SOURCE_DIR) / "examples" / "STATION.DAT", dir / "STATION.DAT");
+  HeldRotator rotator;
+  const std::vector<std::string> env = EnvironmentWith(
+      {"DISPLAY=" + server.display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+       "ASAN_OPTIONS=detect_leaks=0"});
+  const std::uint16_t port = FreePort(SOCK_DGRAM);
+  ChildProcess live({kLogTool, "--udp", std::to_string(port), "--rotator", std::to_string(rotator.port()),
+                     "--rotator-timeout", "600"},
+                    {.dir = dir.path(), .env = env, .stderrFile = "errors"});
+  std::string window;
+  ASSERT_TRUE(WaitUntil([&] {
+    const ToolRun search = RunTool({"xdotool", "search", "--onlyvisible", "--name", "^KORVALINDE log"}, env);
+    if (search.status == 0) window = search.output.substr(0, search.output.find('\n'));
+    return !window.empty() || live.Ended();
+  }));
+  ASSERT_FALSE(window.empty()) << dir.Read("errors");
+  ASSERT_TRUE(UdpPortBound(port));
+  const std::string to = "127.0.0.1:" + std::to_string(port);
+  std::string errors;
+  ASSERT_EQ(SendWithWsjtxGo(KORVALINDE_WSJTX_SENDER, "logged LA1AB JP64 14074000 FT8 20261225 103000\n", to,
+                            dir.path(), errors),
+            0)
+      << errors;
+  ASSERT_TRUE(rotator.NextTurn()) << dir.Read("errors");
+  ASSERT_EQ(SendWithWsjtxGo(KORVALINDE_WSJTX_SENDER, "logged SM2CD JP70 14074000 FT8 20261225 104000\n", to,
+                            dir.path(), errors),
+            0)
+      << errors;
+  EXPECT_TRUE(WaitUntil([&] { return WindowName(env, window) == "KORVALINDE log: 2 contacts, 0 heard"; }))
+      << WindowName(env, window);
+  ASSERT_TRUE(RequestClose(server.display(), std::stoul(window)));
+  EXPECT_EQ(live.WaitFor(milliseconds(5000)), 0) << dir.Read("errors");
+  EXPECT_TRUE(rotator.ClosedByTheClient());
+}
+
 }  // namespace
 }  // namespace korvalinde::testing
