@@ -35,6 +35,23 @@ std::string WindowName(const std::vector<std::string>& env, const std::string& w
   return run.output.substr(0, run.output.find('\n'));
 }
 
+// The environment of a window on `server`, without sound.
+std::vector<std::string> WindowEnvironment(const XServer& server) {
+  return EnvironmentWith({"DISPLAY=" + server.display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11",
+                          "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
+}
+
+// The live window's id once it is on the screen; empty when the tool ended first.
+std::string WaitForLiveWindow(const std::vector<std::string>& env, ChildProcess& live) {
+  std::string window;
+  WaitUntil([&] {
+    const ToolRun search = RunTool({"xdotool", "search", "--onlyvisible", "--name", "^KORVALINDE log"}, env);
+    if (search.status == 0) window = search.output.substr(0, search.output.find('\n'));
+    return !window.empty() || live.Ended();
+  });
+  return window;
+}
+
 TEST(LiveWindow, ShowsEachContactTurnsTheRotatorAndClosesAtOnce) {
   XServer server;
   ScratchDirectory dir("live-window");
@@ -43,18 +60,11 @@ TEST(LiveWindow, ShowsEachContactTurnsTheRotatorAndClosesAtOnce) {
   ChildProcess rotctld({"rotctld", "-m", "1", "-T", "127.0.0.1", "-t", std::to_string(rotatorPort)}, {});
   ASSERT_TRUE(WaitUntil([&] { return RotatorPosition(rotatorPort).has_value(); }));
 
-  const std::vector<std::string> env = EnvironmentWith(
-      {"DISPLAY=" + server.display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-       "ASAN_OPTIONS=detect_leaks=0"});
+  const std::vector<std::string> env = WindowEnvironment(server);
   const std::uint16_t port = FreePort(SOCK_DGRAM);
   ChildProcess live({kLogTool, "--udp", std::to_string(port), "--rotator", std::to_string(rotatorPort)},
                     {.dir = dir.path(), .env = env, .stderrFile = "errors"});
-  std::string window;
-  ASSERT_TRUE(WaitUntil([&] {
-    const ToolRun search = RunTool({"xdotool", "search", "--onlyvisible", "--name", "^KORVALINDE log"}, env);
-    if (search.status == 0) window = search.output.substr(0, search.output.find('\n'));
-    return !window.empty() || live.Ended();
-  }));
+  const std::string window = WaitForLiveWindow(env, live);
   ASSERT_FALSE(window.empty()) << dir.Read("errors");
   EXPECT_EQ(WindowName(env, window), "KORVALINDE log: 0 contacts, 0 heard");
   ASSERT_TRUE(WaitUntilIdle(live.pid(), milliseconds(15000)));
@@ -93,19 +103,12 @@ TEST(LiveWindow, ARotatorHoldingItsAnswerKeepsNothingWaiting) {
   ScratchDirectory dir("live-window");
   fs::copy_file(fs::path(KORVALINDE_SOURCE_DIR) / "examples" / "STATION.DAT", dir / "STATION.DAT");
   HeldRotator rotator;
-  const std::vector<std::string> env = EnvironmentWith(
-      {"DISPLAY=" + server.display(), "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-       "ASAN_OPTIONS=detect_leaks=0"});
+  const std::vector<std::string> env = WindowEnvironment(server);
   const std::uint16_t port = FreePort(SOCK_DGRAM);
   ChildProcess live({kLogTool, "--udp", std::to_string(port), "--rotator", std::to_string(rotator.port()),
                      "--rotator-timeout", "600"},
                     {.dir = dir.path(), .env = env, .stderrFile = "errors"});
-  std::string window;
-  ASSERT_TRUE(WaitUntil([&] {
-    const ToolRun search = RunTool({"xdotool", "search", "--onlyvisible", "--name", "^KORVALINDE log"}, env);
-    if (search.status == 0) window = search.output.substr(0, search.output.find('\n'));
-    return !window.empty() || live.Ended();
-  }));
+  const std::string window = WaitForLiveWindow(env, live);
   ASSERT_FALSE(window.empty()) << dir.Read("errors");
   ASSERT_TRUE(UdpPortBound(port));
   const std::string to = "127.0.0.1:" + std::to_string(port);
