@@ -6,11 +6,15 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 namespace korvalinde {
 namespace {
 
 constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
+// What an editor that saves UTF-8 "with signature" (Windows Notepad) puts first;
+// no key of the old keyboard.
+constexpr std::string_view kUtf8Signature = "\xEF\xBB\xBF";
 
 class FileDescriptor {
  public:
@@ -75,7 +79,10 @@ bool ReadKeyFile(const std::string& file, std::string& text, std::string& error,
     }
     if (got < 0) return unreadable();
     text.resize(oldSize + static_cast<std::size_t>(got));
-    if (got == 0) return true;
+    if (got == 0) {
+      if (text.starts_with(kUtf8Signature)) text.erase(0, kUtf8Signature.size());
+      return true;
+    }
     if (text.size() > limitBytes) return fail(tooLarge);
   }
 }

@@ -34,5 +34,28 @@ TEST(KeyFile, IsReadWholeUpToTheLimitAndRefusedBeyondIt) {
   fs::remove_all(dir);
 }
 
+// Notepad's UTF-8 "with signature" puts a byte-order mark first: no key, so it goes;
+// one anywhere else stays, for the script to refuse as it refuses any U+FEFF.
+TEST(KeyFile, LosesTheByteOrderMarkAnEditorPutFirst) {
+  std::string pattern = (fs::temp_directory_path() / "korvalinde-key-file-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path dir = pattern;
+  const struct {
+    std::string bytes, text;
+  } cases[] = {
+      {"\xEF\xBB\xBF jo40aa<Enter>NN\r\n", " jo40aa<Enter>NN\r\n"},
+      {"\xEF\xBB\xBF", ""},
+      {" \xEF\xBB\xBFjo", " \xEF\xBB\xBFjo"},
+      {"\xEF\xBB", "\xEF\xBB"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(dir / "keys", std::ios::binary) << c.bytes;
+    std::string text, error;
+    EXPECT_TRUE(ReadKeyFile(dir / "keys", text, error)) << error;
+    EXPECT_EQ(text, c.text);
+  }
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace korvalinde::testing
