@@ -3,7 +3,7 @@
 // address's ?mode=log). Scripts see the run through window.korvalinde.
 
 import { BrowserHost } from './host.js';
-import { ScreenNarrator } from './screen-text.js';
+import { languageOf, ScreenNarrator } from './screen-text.js';
 import {
   checkStationBytes, checkStationFields, fieldsFromFile, loadStation, locatorPositionFields, saveStation, stationFileBytes,
 } from './station.js';
@@ -400,6 +400,8 @@ function sayScreen(ending = null) {
   document.getElementById('program-text').replaceChildren(...fresh.map((line) => {
     const paragraph = document.createElement('p');
     paragraph.textContent = line;
+    const language = languageOf(line);
+    if (language) paragraph.lang = language;
     return paragraph;
   }));
 }

@@ -86,6 +86,25 @@ export class ScreenText {
   }
 }
 
+// The program speaks German on its title screen and in its warnings, French on its
+// panel: a screen reader reads a line in its language when the page says which.
+// Words of each as the program uses them; a line has the language of most of its words.
+const LANGUAGE_WORDS = {
+  de: new Set(['und', 'auf', 'der', 'dieser', 'richtung', 'karte', 'nutzung', 'frei', 'eigene', 'gefahr', 'ohne',
+    'gewaehr', 'weitergabe', 'auch', 'geaendert', 'verkauft', 'mit', 'lizenz', 'lizenztext', 'wer', 'das', 'programm',
+    'mag', 'schickt', 'eine', 'oder', 'ein', 'paar', 'an', 'postfach', 'beliebige', 'taste', 'nicht', 'grad']),
+  fr: new Set(['votre', 'coordonnees', 'coordonnes', 'long', 'lati', 'loc', 'contactes', 'svp', 'donne', 'dist', 'du',
+    'direction', 'de', 'ant', 'avez', 'vous', 'autres', 'redessinner', 'carte']),
+};
+
+// 'de', 'fr', or null for a line in neither (the page's own English, a run-time error).
+export function languageOf(line) {
+  const words = line.toLowerCase().split(/[^a-z]+/);
+  const counts = Object.entries(LANGUAGE_WORDS).map(([language, known]) =>
+    [language, words.filter((word) => known.has(word)).length]).sort((a, b) => b[1] - a[1]);
+  return counts[0][1] > counts[1][1] ? counts[0][0] : null;
+}
+
 // The lines of `now` that were not on the screen `before`, in order.
 function newLines(before, now) {
   const seen = new Set(before);

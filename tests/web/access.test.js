@@ -382,6 +382,33 @@ describe('for a screen reader', () => {
     assert.deepEqual(repeats(await everythingSaid(page)), []);
   });
 
+  test('each line is said in its language: German, French, or the page\'s English', async () => {
+    const page = await newPage(env.browser);
+    await openProgram(page, env.site.origin);
+    const languages = () => page.$$eval('#program-text p', (lines) => lines.map((line) => [line.lang, line.textContent]));
+    const title = await languages();
+    assert.deepEqual(title.map(([language]) => language), ['de', 'de', 'de', 'de', 'de', 'de'], JSON.stringify(title));
+    await typeKeys(page, ' ');
+    await settled(page);
+    assert.deepEqual((await languages()).map(([language]) => language), ['', 'fr', 'fr', 'fr', 'fr', 'fr'], 'the panel');
+    await typeKeys(page, 'jo40aa<Enter>');
+    await settled(page);
+    assert.deepEqual(await languages(), [['fr', 'LOC.CONTACTES : JO40AA'], ['fr', 'COORDONNEES LONG: 351.96 W'],
+      ['fr', 'COORDONNES LATI : 50.02 N'], ['fr', 'DIST. DU QSO : 288 km'], ['fr', 'DIRECTION DE ANT: 209 Grad'],
+      ['fr', 'AVEZ VOUS D AUTRES LOC. ?']]);
+    // The refusal stands only during its pause: its line's language kept as it comes.
+    await page.$eval('#program-text', (region) => new MutationObserver(() => {
+      const refusal = [...region.children].find((line) => line.textContent === 'Nicht auf dieser Karte');
+      if (refusal) window.refusalLanguage = refusal.lang;
+    }).observe(region, { childList: true }));
+    await typeKeys(page, 'Jaa00aa<Enter>');
+    await settled(page);
+    assert.equal(await page.evaluate(() => window.refusalLanguage), 'de', 'the refusal');
+    await typeKeys(page, '<Break>');
+    await settled(page);
+    assert.deepEqual(await languages(), [['', 'The program ended with exit status 255.']]);
+  });
+
   test('the refusal of an off-map locator is said during its pause, and then the question again', async () => {
     const page = await newPage(env.browser);
     await openRecorded(page);
