@@ -332,19 +332,6 @@ double RadiusKm(const Options& options) {
   return *ReadMapRadiusKm(options.radius);
 }
 
-// Each pixel `scale` times across and down: crisp, no blending.
-std::vector<std::uint8_t> ScaledPixels(const Video& video, int scale) {
-  const std::vector<std::uint8_t>& source = video.pixels();
-  const auto width = static_cast<std::size_t>(video.widthPx());
-  const auto height = static_cast<std::size_t>(video.heightPx());
-  const auto factor = static_cast<std::size_t>(scale);
-  std::vector<std::uint8_t> scaled(width * height * factor * factor);
-  for (std::size_t y = 0; y < height * factor; ++y) {
-    for (std::size_t x = 0; x < width * factor; ++x) scaled[y * width * factor + x] = source[y / factor * width + x / factor];
-  }
-  return scaled;
-}
-
 void WriteMapPicture(const Options& options, const OutputRule& rule, const HomeStation& home,
                      const ContactList& contacts) {
   HeadlessOptions hostOptions;
@@ -438,6 +425,19 @@ void CheckFileNames(const Options& options, const CLI::App& app) {
   }
 }
 
+// What changes only the picture needs one. The azimuthal map, as the live map,
+// draws every path white, as --white asks, and shades no squares.
+void CheckPictureOptions(const Options& options, const CLI::App& app) {
+  if (!options.live() && options.png.empty()) {
+    for (const std::string option : {"--white", "--squares", "--scale"}) {
+      if (app.count(option) > 0) throw Failure{kToolUsageError, option + " is for the picture: give --png FILE"};
+    }
+  }
+  if (options.squares && options.map == "azimuthal") {
+    throw Failure{kToolUsageError, "--squares is for the europe map, not --map azimuthal"};
+  }
+}
+
 // The live mode's own station, from the followed file as it is at the start
 // when it names one.
 int RunLive(Options options, const LiveSetup& setup) {
@@ -457,8 +457,9 @@ int RunLive(Options options, const LiveSetup& setup) {
     if (options.png.empty()) return RunLiveWindow(setup, home);
     LiveSetup asked = setup;
     asked.outputs = &rule;
-    const std::vector<LogContact> contacts = RunLiveHeadless(asked, home);
-    WriteTableOut(options, rule, home, contacts, TableOptions{});
+    std::vector<LogContact> contacts = RunLiveHeadless(asked, home);
+    if (options.points) ScorePoints(contacts);
+    WriteTableOut(options, rule, home, contacts, TableOptions{.points = options.points});
   } catch (const LiveFailure& failure) {
     throw Failure{failure.status, failure.message};
   }
@@ -466,12 +467,23 @@ int RunLive(Options options, const LiveSetup& setup) {
 }
 
 // The live options make sense together or not at all.
-LiveSetup LiveSetupOf(const Options& options) {
+LiveSetup LiveSetupOf(const Options& options, const CLI::App& app) {
   if (!options.log.empty()) throw Failure{kToolUsageError, "give LOG or --follow/--udp, not both"};
   if (options.png.empty() != (options.untilIdleS < 0)) {
     throw Failure{kToolUsageError, "the live mode without a window needs both --png FILE and --until-idle SECONDS"};
   }
+  // The window shows the map at its own size and writes no table at the end.
+  if (options.png.empty()) {
+    for (const std::string option : {"--scale", "--table", "--format", "--points"}) {
+      if (app.count(option) > 0) {
+        throw Failure{kToolUsageError, option + " is for the live mode's --png FILE --until-idle SECONDS, not its window"};
+      }
+    }
+  }
   LiveSetup setup;
+  setup.selection = SelectionOf(options);
+  setup.squares = options.squares;
+  setup.scale = options.scale;
   setup.follow = options.follow;
   setup.adapter = AdapterByName(options.adapter).value_or(VGA);
   if (options.map == "azimuthal") setup.azimuthalRadiusKm = RadiusKm(options);
@@ -490,11 +502,11 @@ LiveSetup LiveSetupOf(const Options& options) {
   return setup;
 }
 
-int Run(const Options& options) {
+int Run(const Options& options, const CLI::App& app) {
   if (options.rotatorTimeoutS >= 0 && options.rotator.empty()) {
     throw Failure{kToolUsageError, "--rotator-timeout goes with --rotator"};
   }
-  if (options.live()) return RunLive(options, LiveSetupOf(options));
+  if (options.live()) return RunLive(options, LiveSetupOf(options, app));
   if (options.log.empty()) throw Failure{kToolUsageError, "LOG is required (or --follow FILE or --udp PORT)"};
   if (!options.rotator.empty() || options.untilIdleS >= 0) {
     throw Failure{kToolUsageError, "--rotator and --until-idle belong to the live mode (--follow, --udp)"};
@@ -577,7 +589,8 @@ int main(int argc, char** argv) {
   if (const std::optional<int> status = ParseCommandLine(app, argc, argv)) return *status;
   try {
     CheckFileNames(options, app);
-    return Run(options);
+    CheckPictureOptions(options, app);
+    return Run(options, app);
   } catch (const Failure& failure) {
     // What a log holds never drives the terminal.
     std::cerr << "korvalinde-log: " << Printable(failure.message) << '\n';

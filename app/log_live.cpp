@@ -40,8 +40,9 @@ constexpr std::string_view kToolName = "korvalinde-log";
 class LiveSession {
  public:
   LiveSession(const LiveSetup& setup, const HomeStation& home, Machine& machine)
-      : setup_(setup), painter_(machine, setup.azimuthalRadiusKm) {
+      : setup_(setup), painter_(machine, setup.azimuthalRadiusKm, setup.squares) {
     live_.SetHome(home);
+    live_.SetSelection(setup.selection);
     std::string error;
     if (!setup.follow.empty()) {
       file_ = FollowedFile::Open(setup.follow, error);
@@ -202,7 +203,9 @@ void WritePicture(const Video& video, const LiveSetup& setup) {
   const std::string& png = setup.png;
   std::string error;
   if (setup.outputs != nullptr && !setup.outputs->MayWrite(png, error)) throw LiveFailure{kToolUsageError, error};
-  if (!WritePng(PalettedImage{video.widthPx(), video.heightPx(), video.pixels(), video.palette()}, png, error)) {
+  if (!WritePng(PalettedImage{video.widthPx() * setup.scale, video.heightPx() * setup.scale,
+                              ScaledPixels(video, setup.scale), video.palette()},
+                png, error)) {
     throw LiveFailure{kToolOutputError, error};
   }
 }
@@ -227,6 +230,19 @@ HeadlessOptions QuietHeadless() {
 }
 
 }  // namespace
+
+std::vector<std::uint8_t> ScaledPixels(const Video& video, int scale) {
+  const std::vector<std::uint8_t>& source = video.pixels();
+  if (scale == 1) return source;
+  const auto width = static_cast<std::size_t>(video.widthPx());
+  const auto height = static_cast<std::size_t>(video.heightPx());
+  const auto factor = static_cast<std::size_t>(scale);
+  std::vector<std::uint8_t> scaled(width * height * factor * factor);
+  for (std::size_t y = 0; y < height * factor; ++y) {
+    for (std::size_t x = 0; x < width * factor; ++x) scaled[y * width * factor + x] = source[y / factor * width + x / factor];
+  }
+  return scaled;
+}
 
 std::vector<LogContact> RunLiveHeadless(const LiveSetup& setup, const HomeStation& home) {
   HeadlessHost host(QuietHeadless());

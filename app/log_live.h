@@ -12,6 +12,8 @@
 #include "cli/udp_listener.h"
 #include "common/records.h"
 #include "log/contact.h"
+#include "log/contact_selection.h"
+#include "pc/video.h"
 
 namespace korvalinde {
 
@@ -24,6 +26,9 @@ struct LiveSetup {
   std::chrono::milliseconds rotatorTimeout = kRotatorTimeout;
   int adapter = 0;
   std::optional<double> azimuthalRadiusKm;  // none: the program's map
+  ContactSelection selection;             // the worked contacts shown and tabled
+  bool squares = false;                   // the large squares of the worked contacts shaded
+  int scale = 1;                          // the headless twin's picture, each pixel this many across
   std::string png;                        // the headless twin's picture
   double untilIdleS = 0;                  // the headless twin ends after this long without news
   const OutputRule* outputs = nullptr;    // asked before every picture; none: any name is free
@@ -34,6 +39,9 @@ struct LiveFailure {
   int status;
   std::string message;
 };
+
+// Each pixel of `video` `scale` times across and down: crisp, no blending.
+std::vector<std::uint8_t> ScaledPixels(const Video& video, int scale);
 
 // The window, until it is closed; returns the exit status.
 int RunLiveWindow(const LiveSetup& setup, const HomeStation& home);

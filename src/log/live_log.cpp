@@ -102,6 +102,7 @@ void LiveLog::NoteArrival(const LogContact& contact, LiveChange& change) {
 LiveChange LiveLog::TakeFileRecord(const LogRecord& record) {
   LiveChange change;
   LogContact contact = ContactFromRecord(record);
+  if (!selection_.Selects(contact)) return change;
   const std::string key = QsoKey(contact);
   // Already come over UDP: the file only confirms it.
   if (!key.empty() && udpKeys_.count(key) > 0) return change;
@@ -115,6 +116,7 @@ LiveChange LiveLog::TakeFileRecord(const LogRecord& record) {
 LiveChange LiveLog::TakeWorked(const LogRecord& record) {
   LiveChange change;
   LogContact contact = ContactFromRecord(record);
+  if (!selection_.Selects(contact)) return change;
   if (!contact.hasPosition) {
     Count(LiveSkip::kNoUsableGrid);
     return change;

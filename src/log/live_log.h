@@ -11,10 +11,12 @@
 #include <span>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "common/records.h"
 #include "log/contact.h"
+#include "log/contact_selection.h"
 #include "log/log_record.h"
 #include "log/wsjtx_datagram.h"
 
@@ -73,6 +75,9 @@ class LiveLog {
 
   // The own station the paths start from.
   void SetHome(const HomeStation& home) { home_ = home; }
+  // The worked contacts taken, from the file and over UDP; those it leaves out are
+  // neither shown nor counted. Heard squares name no band or mode: all are taken.
+  void SetSelection(ContactSelection selection) { selection_ = std::move(selection); }
   const HomeStation& home() const { return home_; }
 
  private:
@@ -83,6 +88,7 @@ class LiveLog {
   void NoteArrival(const LogContact& contact, LiveChange& change);
 
   HomeStation home_;
+  ContactSelection selection_;
   std::vector<LogContact> file_;
   std::vector<LogContact> udp_;
   std::unordered_set<std::string> fileKeys_;

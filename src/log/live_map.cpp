@@ -2,6 +2,7 @@
 
 #include "locator/locator_entry.h"
 #include "log/azimuthal_log_map.h"
+#include "log/log_map.h"
 #include "map/projection.h"
 #include "panel/info_panel.h"
 #include "panel/path_display.h"
@@ -28,6 +29,7 @@ void LiveMapPainter::DrawAll(const LiveLog& live) {
   }
   screen_ = OpenMap(machine_);
   Graphics& graphics = machine_.graphics();
+  if (squares_) ShadeWorkedSquares(graphics, live.Contacts(), screen_.profile);
   DrawInfoPanel(graphics, home_, screen_.profile);
   ResetToScreenViewport(graphics, screen_.profile);
   for (const std::string& square : live.heardSquares()) DrawMarker(square);
@@ -44,6 +46,8 @@ void LiveMapPainter::DrawChange(const LiveLog& live, const LiveChange& change) {
     if (!change.newContacts.empty()) DrawAll(live);
     return;
   }
+  // A square worked is shaded under every path and marker already there.
+  if (squares_ && !change.newContacts.empty()) return DrawAll(live);
   Graphics& graphics = machine_.graphics();
   ResetToScreenViewport(graphics, screen_.profile);
   if (!change.newSquares.empty()) {

@@ -19,8 +19,10 @@ class LiveMapPainter {
  public:
   // The program's map, or with `azimuthalRadiusKm` the azimuthal map of that
   // radius, on which a heard square has no marker: it names no station to aim at.
-  explicit LiveMapPainter(Machine& machine, std::optional<double> azimuthalRadiusKm = std::nullopt)
-      : machine_(machine), azimuthalRadiusKm_(azimuthalRadiusKm) {}
+  // With `squares` the large squares of the worked contacts are shaded.
+  explicit LiveMapPainter(Machine& machine, std::optional<double> azimuthalRadiusKm = std::nullopt,
+                          bool squares = false)
+      : machine_(machine), azimuthalRadiusKm_(azimuthalRadiusKm), squares_(squares) {}
 
   // The whole picture anew, graphics opened as at the start of a map cycle.
   void DrawAll(const LiveLog& live);
@@ -35,6 +37,7 @@ class LiveMapPainter {
 
   Machine& machine_;
   std::optional<double> azimuthalRadiusKm_;
+  bool squares_ = false;
   HomeStation home_;
   MapScreen screen_;
   bool drawn_ = false;

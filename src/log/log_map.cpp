@@ -136,6 +136,10 @@ void DrawLogMap(Machine& machine, const HomeStation& home, const ContactList& co
   DrawLogMapOf(machine, home, contacts, options);
 }
 
+void ShadeWorkedSquares(Graphics& graphics, const std::vector<LogContact>& contacts, const DisplayProfile& profile) {
+  ShadeSquares(graphics, contacts, profile);
+}
+
 std::vector<std::string> MapAdapterNames() {
   std::vector<std::string> names;
   for (const AdapterName& entry : AdapterNames()) {

@@ -9,7 +9,9 @@
 
 namespace korvalinde {
 
+class Graphics;
 class Machine;
+struct DisplayProfile;
 
 struct LogMapOptions {
   // Each band's paths in its colour (BandColourTable) on the colour adapters, and a
@@ -28,6 +30,10 @@ void DrawLogMap(Machine& machine, const HomeStation& home, const std::vector<Log
                 LogMapOptions options = {});
 void DrawLogMap(Machine& machine, const HomeStation& home, const ContactList& contacts,
                 LogMapOptions options = {});
+
+// The large squares of the contacts on the map shaded, as --squares draws them, on
+// the map as it stands before any path.
+void ShadeWorkedSquares(Graphics& graphics, const std::vector<LogContact>& contacts, const DisplayProfile& profile);
 
 // The adapters the map can be drawn on: those with a layout of their own.
 std::vector<std::string> MapAdapterNames();

@@ -458,6 +458,12 @@ TEST(LogCommandTest, WrongOptionsAndUnwritableOutputs) {
       {{"log.adi", "--band", "2 metres"}, 64,
        "--band \"2 metres\" is no ADIF band (2m, 70cm, 23cm, ...) nor a frequency in one (144, 432 MHz)"},
       {{"log.adi", "--band", "70"}, 64, "--band \"70\" is unclear: say 70cm for that band, or 70 MHz for 4m"},
+      // The picture's options without a picture, or where the map draws no such thing.
+      {{"log.adi", "--squares"}, 64, "--squares is for the picture: give --png FILE"},
+      {{"log.adi", "--scale", "2"}, 64, "--scale is for the picture: give --png FILE"},
+      {{"log.adi", "--white", "--table", "t.txt"}, 64, "--white is for the picture: give --png FILE"},
+      {{"log.adi", "--png", "x.png", "--map", "azimuthal", "--squares"}, 64,
+       "--squares is for the europe map, not --map azimuthal"},
       // Standard output is the table's: these made a file named "-".
       {{"log.adi", "--png", "-"}, 64, "--png -: standard output is the table's; name a file (./- for one named -)"},
       {{"log.adi", "--stats", "-"}, 64, "--stats -: standard output is the table's; name a file (./- for one named -)"},

@@ -361,6 +361,62 @@ TEST(LiveFollow, TheAzimuthalMapIsTheLogToolsPictureOfTheSameContacts) {
   live.Wait();
 }
 
+// The options of the log's map and table hold in the live mode too: only the band
+// asked for, its squares shaded, the picture at twice its size, the points scored.
+TEST(LiveFollow, SelectsShadesScalesAndScoresAsTheLogTool) {
+  LiveDir dir;
+  const std::string records = AdifField("band", "2m") + Record("DL1A", "JO62QM", "100000") +
+                              AdifField("band", "20m") + Record("F5B", "JN18EU", "101000") +
+                              AdifField("band", "2M") + Record("G4F", "IO91WM", "102000");
+  dir.Write("logger.adi", kHeader + records);
+  const int status = RunChild({kLogTool, "--follow", "logger.adi", "--band", "2m", "--squares", "--scale", "2",
+                               "--points", "--png", "live.png", "--until-idle", "1", "--table", "table.txt"},
+                              {.dir = dir.path(), .stderrFile = "errors"});
+  ASSERT_EQ(status, 0) << dir.Read("errors");
+  const PngImage reference = dir.LogToolPicture(records, {"--band", "2m", "--squares", "--white"});
+  const PngImage scaled = ReadPng(dir / "live.png");
+  ASSERT_EQ(scaled.width, 2 * reference.width);
+  ASSERT_EQ(scaled.height, 2 * reference.height);
+  PngImage live{reference.width, reference.height, {}};
+  for (int y = 0; y < live.height; ++y) {
+    for (int x = 0; x < live.width; ++x) {
+      live.rgb.push_back(scaled.At(2 * x, 2 * y));
+      EXPECT_EQ(scaled.At(2 * x + 1, 2 * y + 1), scaled.At(2 * x, 2 * y)) << x << "," << y;
+    }
+  }
+  EXPECT_TRUE(SameMapButMarkers(live, reference));
+  EXPECT_FALSE(SameMapButMarkers(live, dir.LogToolPicture(records, {"--band", "2m", "--white"}))) << "no squares shaded";
+  const std::string table = dir.Read("table.txt");
+  EXPECT_NE(table.find("DL1A"), std::string::npos) << table;
+  EXPECT_NE(table.find("G4F"), std::string::npos) << table;
+  EXPECT_EQ(table.find("F5B"), std::string::npos) << table;
+  EXPECT_NE(table.find("POINTS"), std::string::npos) << table;
+}
+
+// What the window cannot show is refused, as what no live map draws.
+TEST(LiveFollow, OptionsTheLiveModeCannotHonourAreRefused) {
+  LiveDir dir;
+  dir.Write("logger.adi", kHeader + Record("DL1A", "JO62QM"));
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--scale", "2"}, "--scale is for the live mode's --png FILE --until-idle SECONDS, not its window"},
+      {{"--points"}, "--points is for the live mode's --png FILE --until-idle SECONDS, not its window"},
+      {{"--table", "t.txt"}, "--table is for the live mode's --png FILE --until-idle SECONDS, not its window"},
+      {{"--png", "x.png", "--until-idle", "1", "--map", "azimuthal", "--squares"},
+       "--squares is for the europe map, not --map azimuthal"},
+      {{"--png", "x.png", "--until-idle", "1", "--band", "2 metres"},
+       "--band \"2 metres\" is no ADIF band (2m, 70cm, 23cm, ...) nor a frequency in one (144, 432 MHz)"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {kLogTool, "--follow", "logger.adi"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    EXPECT_EQ(RunChild(args, {.dir = dir.path(), .stderrFile = "errors"}), 64) << c.message;
+    EXPECT_EQ(dir.Read("errors"), "korvalinde-log: " + c.message + "\n");
+  }
+}
+
 // A file the logger has not made yet is waited for, and told as not there, not as gone.
 TEST(LiveFollow, AFileNotThereYetIsToldSo) {
   LiveDir dir;

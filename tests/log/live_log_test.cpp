@@ -66,6 +66,25 @@ TEST(LiveLog, OneQsoFromBothMessagesOfWsjtxIsOneContact) {
   EXPECT_EQ(other.Contacts().size(), 1u);
 }
 
+// --band, --mode, --since and --until choose the worked contacts, from the file and
+// over UDP alike; the others are neither shown nor counted as skipped.
+TEST(LiveLog, TheSelectionChoosesTheWorkedContacts) {
+  const std::string twoMetres = "<call:4>DL1A <gridsquare:4>JO62 <qso_date:8>20261225 <time_on:4>0900 <band:2>2m <eor>";
+  LiveLog live = Live();
+  live.SetSelection({.band = "2m"});
+  EXPECT_FALSE(live.TakeDatagram(QsoLoggedDatagram("F5XYZ", "JN18")).Any());  // on 20 m
+  EXPECT_FALSE(live.TakeDatagram(LoggedAdifDatagram(kAdif)).Any());
+  for (const LogRecord& record : Records(kAdif)) EXPECT_FALSE(live.TakeFileRecord(record).Any());
+  for (const LogRecord& record : Records(twoMetres)) EXPECT_EQ(live.TakeFileRecord(record).newContacts.size(), 1u);
+  EXPECT_EQ(live.Contacts().size(), 1u);
+  EXPECT_EQ(live.counts().Total(), 0u);
+  LiveLog byDate = Live();
+  byDate.SetSelection({.since = "20261226"});
+  EXPECT_FALSE(byDate.TakeDatagram(QsoLoggedDatagram("F5XYZ", "JN18")).Any());
+  byDate.SetSelection({.mode = "ft8", .until = "20261225"});
+  EXPECT_EQ(byDate.TakeDatagram(QsoLoggedDatagram("F5XYZ", "JN18")).newContacts.size(), 1u);
+}
+
 // The live table is the log tool's table: both paths of each contact, from the file
 // and from WSJT-X alike.
 TEST(LiveLog, ContactsHaveTheFiguresOfTheLogTool) {
@@ -139,16 +158,21 @@ TEST(LiveMap, DrawnStepByStepAsDrawnWhole) {
   const std::vector<std::vector<std::uint8_t>> steps = {
       DecodeDatagram("CQ DL1ABC JO62"), QsoLoggedDatagram("DL1ABC", "JO62"), DecodeDatagram("CQ F5XYZ JN18"),
       QsoLoggedDatagram("SP5AB", "KO02"), DecodeDatagram("CQ DL7XX JO40"), DecodeDatagram("CQ EA1AA IN53")};
-  LiveLog live = Live();
-  Screen stepwise;
-  LiveMapPainter painter(stepwise.machine());
-  painter.DrawAll(live);
-  for (const auto& step : steps) {
-    painter.DrawChange(live, live.TakeDatagram(step));
-    Screen whole;
-    LiveMapPainter(whole.machine()).DrawAll(live);
-    ASSERT_EQ(stepwise.pixels(), whole.pixels());
+  // With the worked squares shaded too.
+  for (const bool squares : {false, true}) {
+    LiveLog live = Live();
+    Screen stepwise;
+    LiveMapPainter painter(stepwise.machine(), std::nullopt, squares);
+    painter.DrawAll(live);
+    for (const auto& step : steps) {
+      painter.DrawChange(live, live.TakeDatagram(step));
+      Screen whole;
+      LiveMapPainter(whole.machine(), std::nullopt, squares).DrawAll(live);
+      ASSERT_EQ(stepwise.pixels(), whole.pixels()) << squares;
+    }
   }
+  LiveLog live = Live();
+  for (const auto& step : steps) live.TakeDatagram(step);
   // A heard square's marker in its colour beside the path to the same square.
   Screen whole;
   Machine& machine = whole.machine();

@@ -13,6 +13,8 @@ korvalinde_test(log_wsjtx_datagram_test
 korvalinde_test(log_live_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/live_log_test.cpp
   LIBS korvalinde_log korvalinde_headless)
+# The selections name only the parts they set.
+target_compile_options(log_live_test PRIVATE -Wno-missing-field-initializers)
 korvalinde_test(log_stats_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/log_stats_test.cpp
   LIBS korvalinde_log nlohmann_json::nlohmann_json)
