@@ -17,6 +17,14 @@ const sampleEdi = path.join(sourceDir, 'examples/sample-contest.edi');
 
 const env = useSiteAndBrowser(before, after);
 
+// The log mode with `file` chosen, once its table is on the screen.
+async function showLog(page, file) {
+  await page.goto(`${env.site.origin}/?mode=log`);
+  await page.waitForFunction(() => window.korvalinde.state === 'waiting');
+  await (await page.$('#log-file')).uploadFile(file);
+  await page.waitForFunction(() => window.korvalinde.state === 'waiting' && window.korvalinde.log?.count > 0);
+}
+
 async function assertScreenIsReplays(page, keys, what) {
   await settled(page);
   assert.equal(differingPixels(await canvasPixels(page), replay({ keys }).screen), 0, what);
@@ -174,10 +182,7 @@ test('on a small phone, phones held sideways and a window zoomed to 200 %, nothi
 test('on a phone the log table shows its key columns without a scroll, the others a scroll away', async () => {
   const page = await newPage(env.browser);
   await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true });
-  await page.goto(`${env.site.origin}/?mode=log`);
-  await page.waitForFunction(() => window.korvalinde.state === 'waiting');
-  await (await page.$('#log-file')).uploadFile(sampleAdi);
-  await page.waitForFunction(() => window.korvalinde.log?.count > 0);
+  await showLog(page, sampleAdi);
   const layout = await page.evaluate(() => ({
     pageWidth: document.documentElement.scrollWidth,
     right: Object.fromEntries([...document.querySelectorAll('#log-table th')].map((th) => [th.dataset.key, th.getBoundingClientRect().right])),
@@ -195,10 +200,7 @@ test('every heading and cell of the log table can be read, on a wide screen and 
     for (const log of [sampleAdi, sampleEdi]) {
       const page = await newPage(env.browser);
       await page.setViewport(viewport);
-      await page.goto(`${env.site.origin}/?mode=log`);
-      await page.waitForFunction(() => window.korvalinde.state === 'waiting');
-      await (await page.$('#log-file')).uploadFile(log);
-      await page.waitForFunction(() => window.korvalinde.state === 'waiting' && window.korvalinde.log?.count > 0);
+      await showLog(page, log);
       // The texts that do not fit their cell (a note longer than its column is cut: the
       // whole of it on hovering), by column.
       const unreadable = () => page.evaluate(() => {
@@ -441,10 +443,7 @@ describe('for a screen reader', () => {
     assert.deepEqual(mapNodes.filter(([role, name]) => role !== 'status' && !name), [], 'unnamed in the map mode');
     assert.ok(mapNodes.some(([role, name]) => role === 'combobox' && /East or West/.test(name)));
 
-    await page.goto(`${env.site.origin}/?mode=log`);
-    await page.waitForFunction(() => window.korvalinde.state === 'waiting');
-    await (await page.$('#log-file')).uploadFile(sampleAdi);
-    await page.waitForFunction(() => window.korvalinde.state === 'waiting' && window.korvalinde.log?.count > 0);
+    await showLog(page, sampleAdi);
     const logNodes = await namedNodes(page);
     assert.deepEqual(logNodes.filter(([role, name]) => role !== 'status' && !name), [], 'unnamed in the log mode');
     const headings = logNodes.filter(([role]) => role === 'columnheader').map(([, name]) => name);
