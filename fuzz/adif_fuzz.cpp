@@ -38,5 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(wholeReason == chunkedReason);
   korvalinde::fuzzing::CheckRecords(whole, chunked);
   korvalinde::fuzzing::CheckContactsAndTables(whole);
+  korvalinde::fuzzing::CheckWrittenBack(text);
   return 0;
 }

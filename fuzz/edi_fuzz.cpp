@@ -60,5 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(reason.empty());
   korvalinde::fuzzing::CheckRecords(whole.records, throughLogReader);
   korvalinde::fuzzing::CheckContactsAndTables(whole.records);
+  korvalinde::fuzzing::CheckWrittenBack(text);
   return 0;
 }

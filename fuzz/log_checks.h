@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "log/adi_reader.h"
+#include "log/adif_write_back.h"
 #include "log/contact.h"
+#include "log/contact_list.h"
+#include "log/log_reader.h"
 #include "log/log_record.h"
 #include "log/log_table.h"
 
@@ -62,6 +66,50 @@ inline void CheckContactsAndTables(const std::vector<LogRecord>& records) {
     WriteTable(out, format, home, log.contacts);
     Check(out.good());
   }
+}
+
+// Every field of a log read with all of them, written back as tagged records of a
+// .adx or .edi log are, reads in again by the same names and values, in the same
+// order, but for the names the tagged form cannot carry; DISTANCE and ANT_AZ may
+// follow where they were missing.
+inline void CheckWrittenBack(std::string_view text) {
+  std::vector<LogRecord> records;
+  std::vector<WriteBackRecord> writeBack;
+  ContactList contacts;
+  LogReader reader([&](LogRecord record) {
+    writeBack.push_back(WriteBackRecordOf(record));
+    contacts.Add(ContactFromRecord(record));
+    records.push_back(std::move(record));
+  });
+  reader.KeepEveryField();
+  reader.Feed(text);
+  reader.Finish();
+  contacts.ComputePaths(HomeStation{"JO52AH", {10, 52.3}}, true);
+  std::ostringstream out;
+  WriteAdifRecords(out, writeBack, contacts);
+  std::vector<LogRecord> again;
+  LogReader back([&](LogRecord record) { again.push_back(std::move(record)); });
+  back.KeepEveryField();
+  back.Feed(out.str());
+  back.Finish();
+  std::size_t next = 0;
+  for (const LogRecord& record : records) {
+    std::vector<RecordField> kept;
+    for (const RecordField& field : record.fields) {
+      if (IsAdiFieldName(field.name)) kept.push_back(field);
+    }
+    if (record.fields.empty()) continue;
+    Check(next < again.size());
+    const std::vector<RecordField>& read = again[next++].fields;
+    Check(read.size() >= kept.size() && read.size() <= kept.size() + 2);
+    for (std::size_t i = 0; i < read.size(); ++i) {
+      const bool filled = i >= kept.size() || (kept[i].value.empty() && (EqualsIgnoringAsciiCase(kept[i].name, "DISTANCE") ||
+                                                                          EqualsIgnoringAsciiCase(kept[i].name, "ANT_AZ")));
+      if (i < kept.size()) Check(read[i].name == kept[i].name);
+      if (!filled) Check(read[i].value == kept[i].value);
+    }
+  }
+  Check(next == again.size());
 }
 
 }  // namespace korvalinde::fuzzing

@@ -26,22 +26,36 @@ struct WrittenBack {
   std::string text;
 };
 
-WrittenBack WriteBack(const std::string& log) {
-  WrittenBack result;
-  std::vector<WriteBackRecord> records;
+// A log as the command reads it for the write-back: its records, what each needs,
+// and the contacts with their paths from each record's own station.
+struct ReadForWriteBack {
+  std::vector<LogRecord> records;
+  std::vector<WriteBackRecord> writeBack;
   ContactList contacts;
+};
+
+ReadForWriteBack ReadLogForWriteBack(const std::string& log, bool everyField) {
+  ReadForWriteBack read;
   LogStation station;
   LogReader reader([&](LogRecord record) {
-    records.push_back(WriteBackRecordOf(record));
+    read.writeBack.push_back(WriteBackRecordOf(record));
     station.Take(record);
-    contacts.Add(ContactFromRecord(record));
-    result.before.push_back(std::move(record));
+    read.contacts.Add(ContactFromRecord(record));
+    read.records.push_back(std::move(record));
   });
+  if (everyField) reader.KeepEveryField();
   reader.Feed(log);
   reader.Finish();
-  contacts.ComputePaths(station.station().value_or(HomeStation{"JO52AH", {10, 52.3}}), true);
+  read.contacts.ComputePaths(station.station().value_or(HomeStation{"JO52AH", {10, 52.3}}), true);
+  return read;
+}
+
+WrittenBack WriteBack(const std::string& log) {
+  WrittenBack result;
+  ReadForWriteBack read = ReadLogForWriteBack(log, false);
+  result.before = std::move(read.records);
   std::ostringstream out;
-  WriteAdiBack(out, log, records, contacts);
+  WriteAdiBack(out, log, read.writeBack, read.contacts);
   result.text = out.str();
   std::string reason;
   result.after = ReadLogText(result.text, reason);
@@ -102,22 +116,11 @@ struct OtherFormBack {
 
 OtherFormBack WriteOtherFormBack(const std::string& log) {
   OtherFormBack result;
-  std::vector<WriteBackRecord> records;
-  ContactList contacts;
-  LogStation station;
-  LogReader reader([&](LogRecord record) {
-    records.push_back(WriteBackRecordOf(record));
-    station.Take(record);
-    contacts.Add(ContactFromRecord(record));
-    result.before.push_back(std::move(record));
-  });
-  reader.KeepEveryField();
-  reader.Feed(log);
-  reader.Finish();
-  contacts.ComputePaths(station.station().value_or(HomeStation{"JO52AH", {10, 52.3}}), true);
-  for (const LogContact& contact : contacts) result.contacts.push_back(contact);
+  ReadForWriteBack read = ReadLogForWriteBack(log, true);
+  result.before = std::move(read.records);
+  for (const LogContact& contact : read.contacts) result.contacts.push_back(contact);
   std::ostringstream out;
-  result.notes = WriteAdifRecords(out, records, contacts);
+  result.notes = WriteAdifRecords(out, read.writeBack, read.contacts);
   result.text = out.str();
   LogReader again([&](LogRecord record) { result.after.push_back(std::move(record)); });
   again.KeepEveryField();
