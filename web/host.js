@@ -123,6 +123,9 @@ export class BrowserHost {
   takeKeyDown(event) {
     if (event.metaKey || MODIFIER_KEYS.has(event.key)) return;
     if (event.key === 'Tab' && !event.ctrlKey && !event.altKey) return;
+    // Ctrl with a letter is a control code for the program; with anything else it is
+    // none (web_keys.cpp), and stays the browser's: Ctrl and + - 0 zoom the page.
+    if (event.ctrlKey && !event.altKey && characterOf(event.key) !== 0 && !/^[a-z]$/i.test(event.key)) return;
     event.preventDefault();
     if (event.altKey && event.key === 'Enter') {
       if (!event.repeat) this.toggleFullScreen();

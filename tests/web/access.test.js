@@ -290,6 +290,28 @@ describe('by keyboard alone', () => {
     assert.deepEqual(page.errors, []);
   });
 
+  test('on the screen, Ctrl and + - 0 stay the browser\'s zoom and reach no program; Ctrl+C still stops it', async () => {
+    const page = await newPage(env.browser);
+    await openProgram(page, env.site.origin);
+    await typeKeys(page, ' ');
+    await settled(page);
+    await page.evaluate(() => {
+      window.keptByPage = [];
+      window.addEventListener('keydown', (event) => {
+        if (event.ctrlKey && event.key !== 'Control') window.keptByPage.push([event.key, event.defaultPrevented]);
+      });
+    });
+    await page.keyboard.down('Control');
+    for (const key of ['=', '-', '0', 'NumpadAdd']) await page.keyboard.press(key);
+    await page.keyboard.up('Control');
+    assert.deepEqual(await page.evaluate(() => window.keptByPage), [['=', false], ['-', false], ['0', false], ['+', false]]);
+    await assertScreenIsReplays(page, ' ', 'no key for the program');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('c');
+    await page.keyboard.up('Control');
+    assert.deepEqual([(await settled(page)).exitStatus], [255]);
+  });
+
   test('a STATION.DAT chosen by keyboard is used', async () => {
     const page = await newPage(env.browser);
     await openProgram(page, env.site.origin);
