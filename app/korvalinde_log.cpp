@@ -186,7 +186,8 @@ ReadLog ReadLogFile(const std::string& path, const ContactSelection& selection =
   InputFile file(path, "the log");
   bool tooLong = false;
   LogReader reader([&](const LogRecord& record) {
-    tooLong = tooLong || log.contacts.size() == kMostLogRecords;
+    // Every record counts, also those a selection leaves out: the write-back keeps each.
+    tooLong = tooLong || log.records == kMostLogRecords;
     if (tooLong) return;
     log.station.Take(record);
     if (forWriteBack) log.writeBack.push_back(WriteBackRecordOf(record));

@@ -542,6 +542,8 @@ TEST(LogCommandTest, TakesAMillionRecordsAndRefusesOneMore) {
   EXPECT_EQ(larger.status, 2);
   EXPECT_EQ(larger.err, "korvalinde-log: larger.adi holds more than 1000000 records, the most korvalinde-log takes\n");
   EXPECT_EQ(larger.out, "");
+  // Also when a selection keeps none of them: the records are read all the same.
+  EXPECT_EQ(RunLog({"larger.adi", "--band", "2m"}, dir).status, 2);
 }
 
 }  // namespace
