@@ -212,10 +212,21 @@ class RealWindow : public ::testing::Test {
 
   // Waits for a window whose name starts with `prefix`, while the program runs.
   std::optional<NamedWindow> WaitForWindow(const std::string& prefix) {
+    return WaitForWindowWhose([&](const std::string& name) { return name.rfind(prefix, 0) == 0; });
+  }
+
+  // The program's own window by its whole name: a dialog's name begins the same, and
+  // one just answered may still be on the screen a while when the machine is busy.
+  std::optional<NamedWindow> WaitForWindowNamed(const std::string& whole) {
+    return WaitForWindowWhose([&](const std::string& name) { return name == whole; });
+  }
+
+  template <typename NameTest>
+  std::optional<NamedWindow> WaitForWindowWhose(const NameTest& fits) {
     const auto deadline = Clock::now() + milliseconds(15000);
     while (Clock::now() < deadline && !program->Ended()) {
       for (const NamedWindow& window : TopLevelWindows(xServer->display())) {
-        if (window.name.rfind(prefix, 0) == 0) return window;
+        if (fits(window.name)) return window;
       }
       std::this_thread::sleep_for(milliseconds(100));
     }
@@ -489,8 +500,8 @@ TEST_F(RealWindow, TheMenuLauncherWarnsOfLfLineEndsAndStartsOnlyWhenAsked) {
       EXPECT_EQ(*status, 1) << Report();
       continue;
     }
-    const std::optional<NamedWindow> window = WaitForWindow("KORVALINDE");
-    ASSERT_TRUE(window.has_value() && window->name == "KORVALINDE") << "no program window; " << Report();
+    const std::optional<NamedWindow> window = WaitForWindowNamed("KORVALINDE");
+    ASSERT_TRUE(window.has_value()) << "no program window; " << Report();
     ASSERT_TRUE(RequestClose(xServer->display(), window->id));
     const std::optional<int> status = WaitForEnd();
     ASSERT_TRUE(status.has_value()) << Report();
