@@ -11,6 +11,7 @@
 
 #include "common/number_text.h"
 #include "common/rounding.h"
+#include "geometry/long_path.h"
 #include "pc/cp437.h"
 
 namespace korvalinde {
@@ -166,7 +167,10 @@ int IaruPoints(GeoPoint from, GeoPoint to) {
 void ScoreContact(LogContact& contact) {
   contact.points = 0;
   if (!contact.hasPosition) return;
-  if (!contact.duplicate) contact.points = IaruPoints(contact.from, contact.target.position);
+  // The rule measures from locator to locator: a station given by its exact position
+  // (MY_LAT/MY_LON, a station file) scores from the centre of its subsquare.
+  const GeoPoint own = LocatorCentre(contact.fromLocator).value_or(contact.from);
+  if (!contact.duplicate) contact.points = IaruPoints(own, contact.target.position);
   if (contact.claimedPoints.empty()) return;
   const std::string scored = std::to_string(contact.points);
   if (IsDigits(contact.claimedPoints) && WithoutLeadingZeros(contact.claimedPoints) == scored) return;

@@ -128,6 +128,25 @@ TEST(LogStatsTest, DuplicatesAndClaims) {
   EXPECT_EQ(stats.all.squares, 2u);
 }
 
+// A station given by its exact position scores from its subsquare's centre, as the
+// rule measures locator to locator: from the corner of JO50AA to a contact in JO50AA
+// is 3.7 km, but the same locator scores 1.
+TEST(LogStatsTest, AnExactOwnPositionScoresFromItsLocator) {
+  std::string reason;
+  std::vector<LogContact> contacts;
+  for (const LogRecord& record : ReadLogText("<CALL:1>A<GRIDSQUARE:6>JO50AA<MY_LAT:11>N050 00.000"
+                                             "<MY_LON:11>E010 00.000<EOR>\n",
+                                             reason)) {
+    contacts.push_back(ContactFromRecord(record));
+  }
+  ASSERT_EQ(contacts.size(), 1u);
+  ComputePaths(contacts, HomeStation{}, true);
+  ScorePoints(contacts);
+  EXPECT_EQ(contacts[0].fromLocator, "JO50AA");
+  EXPECT_NEAR(contacts[0].path.distanceKm, 3.7, 0.1);
+  EXPECT_EQ(contacts[0].points, 1);
+}
+
 // The sample's claims were worked out apart from this program, with the same rule; one
 // claim is 10 points too high on purpose.
 TEST(LogStatsTest, TheSampleContestLogScoresWhatItClaimsButOne) {
