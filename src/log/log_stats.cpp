@@ -84,14 +84,36 @@ struct Tally {
     ++stats.qsos;
     if (contact.onMap) ++stats.onMap;
     if (!contact.hasPosition) return;
-    fields.Add(FieldNumber(contact.locator));
-    squares.Add(SquareNumber(contact.locator));
+    AddSquaresOf(contact);
     if (contact.duplicate) return;
     stats.totalKm += contact.path.distanceKm;
     stats.points += static_cast<std::uint64_t>(contact.points);
     if (!stats.odx || contact.path.distanceKm > stats.odx->distanceKm) {
       stats.odx = Odx{contact.call, contact.locator, contact.path.distanceKm};
     }
+  }
+
+  // A contact on the line between squares (VUCC_GRIDS) is worked in each of them, not
+  // only in the one its centre falls in.
+  void AddSquaresOf(const LogContact& contact) {
+    if (contact.gridRule != "vucc") {
+      AddSquare(contact.locator);
+      return;
+    }
+    std::string square;
+    for (const char c : contact.grid + ",") {
+      if (c == ',') {
+        if (square.size() == 4) AddSquare(square);
+        square.clear();
+      } else if (c != ' ' && c != '\t') {
+        square += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+      }
+    }
+  }
+
+  void AddSquare(std::string_view locator) {
+    fields.Add(FieldNumber(locator));
+    squares.Add(SquareNumber(locator));
   }
 
   BandStats Done() {

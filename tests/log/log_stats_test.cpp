@@ -128,6 +128,18 @@ TEST(LogStatsTest, DuplicatesAndClaims) {
   EXPECT_EQ(stats.all.squares, 2u);
 }
 
+// A contact on the edge or the corner of squares is worked in each of them: two and
+// four squares in two fields, written in any case and with blanks.
+TEST(LogStatsTest, VuccGridsCountEachOfTheirSquares) {
+  const LogContacts log = ContactsOf(
+      "<CALL:1>A<VUCC_GRIDS:10>jn18, JN19<MY_GRIDSQUARE:6>JO50AA<EOR>\n"
+      "<CALL:1>B<VUCC_GRIDS:19>JO40,JO50,JN49,JN59<MY_GRIDSQUARE:6>JO50AA<EOR>\n");
+  ASSERT_EQ(log.contacts.size(), 2u);
+  const LogStats stats = ComputeStats(log.contacts, false);
+  EXPECT_EQ(stats.all.squares, 6u);
+  EXPECT_EQ(stats.all.fields, 2u);
+}
+
 // A station given by its exact position scores from its subsquare's centre, as the
 // rule measures locator to locator: from the corner of JO50AA to a contact in JO50AA
 // is 3.7 km, but the same locator scores 1.
