@@ -5,6 +5,7 @@
 #include <string>
 
 #include "log/band_colours.h"
+#include "log/log_stats.h"
 #include "map/projection.h"
 
 #include "control/program_driver.h"
@@ -70,7 +71,7 @@ template <typename Contacts>
 void ShadeSquares(Graphics& graphics, const Contacts& contacts, const DisplayProfile& profile) {
   std::set<std::string> squares;
   for (const LogContact& contact : contacts) {
-    if (contact.onMap) squares.insert(contact.locator.substr(0, 4));
+    if (contact.onMap) ForEachWorkedSquare(contact, [&squares](std::string_view square) { squares.emplace(square); });
   }
   for (const std::string& square : squares) ShadeSquare(graphics, square, profile);
   graphics.SetColor(kProgramWhite);

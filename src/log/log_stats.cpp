@@ -93,22 +93,8 @@ struct Tally {
     }
   }
 
-  // A contact on the line between squares (VUCC_GRIDS) is worked in each of them, not
-  // only in the one its centre falls in.
   void AddSquaresOf(const LogContact& contact) {
-    if (contact.gridRule != "vucc") {
-      AddSquare(contact.locator);
-      return;
-    }
-    std::string square;
-    for (const char c : contact.grid + ",") {
-      if (c == ',') {
-        if (square.size() == 4) AddSquare(square);
-        square.clear();
-      } else if (c != ' ' && c != '\t') {
-        square += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-      }
-    }
+    ForEachWorkedSquare(contact, [this](std::string_view square) { AddSquare(square); });
   }
 
   void AddSquare(std::string_view locator) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/records.h"
@@ -15,6 +16,26 @@
 #include "log/contact_list.h"
 
 namespace korvalinde {
+
+// Hands `take` each large square (four upper-case characters) a contact with a position
+// was worked in: its locator's, or each square of its VUCC_GRIDS, since a contact on the
+// edge or the corner of squares is worked in all of them.
+template <typename Take>
+void ForEachWorkedSquare(const LogContact& contact, Take&& take) {
+  if (contact.gridRule != "vucc") {
+    take(std::string_view(contact.locator).substr(0, 4));
+    return;
+  }
+  std::string square;
+  for (const char c : contact.grid + ",") {
+    if (c == ',') {
+      if (square.size() == 4) take(std::string_view(square));
+      square.clear();
+    } else if (c != ' ' && c != '\t') {
+      square += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+  }
+}
 
 // The IARU Region 1 VHF contest points of a contact: one a kilometre begun, the
 // kilometres on a sphere of 111.2 km a degree of great circle between the two

@@ -211,6 +211,26 @@ TEST(LogCommandTest, ScaledPicturesAreBlocksOfTheSamePixels) {
   EXPECT_EQ(RunLog({log, "--png", "x.png", "--scale", "4"}, dir).status, 64);
 }
 
+// A contact on the line between JN18 and JN19 (VUCC_GRIDS) shades both squares: about
+// twice the pixels one contact in JN19 shades.
+TEST(LogCommandTest, SquaresOfVuccGridsAreAllShaded) {
+  const ScratchDirectory dir("log");
+  const auto shadedPixels = [&](const std::string& grid) {
+    std::ofstream(dir / "log.adi") << "<CALL:1>A<" << grid << "<MY_GRIDSQUARE:6>JO50WF<EOR>";
+    EXPECT_EQ(RunLog({"log.adi", "--png", "plain.png"}, dir).status, 0);
+    EXPECT_EQ(RunLog({"log.adi", "--png", "shaded.png", "--squares"}, dir).status, 0);
+    const PngImage plain = ReadPng(dir / "plain.png"), shaded = ReadPng(dir / "shaded.png");
+    int differing = 0;
+    for (int y = 0; y < plain.height; ++y) {
+      for (int x = 0; x < plain.width; ++x) differing += plain.At(x, y) != shaded.At(x, y);
+    }
+    return differing;
+  };
+  const int one = shadedPixels("GRIDSQUARE:6>JN19MA");
+  EXPECT_GT(one, 0);
+  EXPECT_GT(shadedPixels("VUCC_GRIDS:9>JN18,JN19"), one * 3 / 2);
+}
+
 // What is drawn and tabled: one band, one mode or submode, the days between two dates.
 TEST(LogCommandTest, SelectsByBandModeAndDate) {
   const ScratchDirectory dir("log");
