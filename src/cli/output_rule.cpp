@@ -1,6 +1,7 @@
 #include "cli/output_rule.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,12 +26,39 @@ std::optional<FileIdentity> IdentityOfStat(int result, const struct stat& info) 
 
 // A terminal or /dev/null is written into by many at once and read by no run:
 // nothing to guard there.
+std::optional<FileIdentity> GuardedIdentity(const struct stat& info) {
+  if (S_ISCHR(info.st_mode)) return std::nullopt;
+  return FileIdentity{info.st_dev, info.st_ino};
+}
+
 std::optional<FileIdentity> GuardedIdentity(const fs::path& file) {
   struct stat info {};
-  const int result = ::stat(file.c_str(), &info);
-  if (result == 0 && S_ISCHR(info.st_mode)) return std::nullopt;
-  return IdentityOfStat(result, info);
+  if (::stat(file.c_str(), &info) != 0) return std::nullopt;
+  return GuardedIdentity(info);
 }
+
+// A file kept open while its identity is compared with the others': the number of
+// a file that is gone (another run of the tool replacing it) may be given to a new
+// file at once, so two looks at two moments could see one number for two files.
+// Held open, the file keeps its number to itself.
+class HeldFile {
+ public:
+  explicit HeldFile(const fs::path& file) : fd_(::open(file.c_str(), O_PATH | O_CLOEXEC)) {
+    struct stat info {};
+    if (fd_ >= 0 && ::fstat(fd_, &info) == 0) identity_ = GuardedIdentity(info);
+  }
+  ~HeldFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+
+  const std::optional<FileIdentity>& identity() const { return identity_; }
+
+ private:
+  int fd_;
+  std::optional<FileIdentity> identity_;
+};
 
 // The folder's absolute path through its links, as far as it exists; none when
 // that cannot be found.
@@ -147,7 +175,8 @@ bool OutputRule::CheckIdentity(const std::string& label, const std::optional<Fil
 
 bool OutputRule::Check(const std::string& label, const fs::path& file, const Output* self,
                        std::string& error) const {
-  if (!CheckIdentity(label, GuardedIdentity(file), self, error)) return false;
+  const HeldFile held(file);
+  if (!CheckIdentity(label, held.identity(), self, error)) return false;
   int failure = 0;
   const fs::path target = LinkedFile(file, failure);
   const bool mayBeStationFile = self != nullptr && self->mayBeStationFile;
@@ -181,7 +210,8 @@ bool OutputRule::Claim(std::string label, const fs::path& file, std::string& err
 }
 
 bool OutputRule::ClaimScreens(std::string label, const fs::path& folder, std::string& error) {
-  if (!CheckIdentity(label, GuardedIdentity(folder), nullptr, error)) return false;
+  const HeldFile held(folder);
+  if (!CheckIdentity(label, held.identity(), nullptr, error)) return false;
   if (NamesAStationFile(folder)) {
     error = label + " would be read as a station file: no output is named " + std::string(kStationFileName);
     return false;
