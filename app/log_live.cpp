@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "cli/followed_file.h"
+#include "cli/output_file.h"
 #include "cli/output_rule.h"
 #include "cli/png_writer.h"
 #include "cli/tool_status.h"
@@ -52,7 +53,11 @@ class LiveSession {
       udp_ = UdpListener::Open(*setup.udp, error);
       if (!udp_) throw LiveFailure{2, error};
     }
-    if (setup.rotator) rotator_ = std::make_unique<RotatorWorker>(*setup.rotator, setup.rotatorTimeout);
+    if (setup.rotator) {
+      // The stop signals are for the thread that writes the outputs, never the rotator's.
+      const StopSignalsHeld held;
+      rotator_ = std::make_unique<RotatorWorker>(*setup.rotator, setup.rotatorTimeout);
+    }
     Restart();
     // What the file holds already is the start, not news for the rotator.
     if (file_) file_->Update(FileSink());
@@ -245,9 +250,13 @@ std::vector<std::uint8_t> ScaledPixels(const Video& video, int scale) {
 }
 
 std::vector<LogContact> RunLiveHeadless(const LiveSetup& setup, const HomeStation& home) {
+  // Ctrl-C and SIGTERM end the run as the quiet spell does, with the table.
+  const int stopFd = AskToStopOnSignals();
   HeadlessHost host(QuietHeadless());
   Machine machine(host, MachineConfig{setup.adapter});
   LiveSession session(setup, home, machine);
+  std::vector<int> fds = session.fds();
+  fds.push_back(stopFd);
   WritePicture(machine.video(), setup);
   const auto idleFor = std::chrono::duration_cast<milliseconds>(std::chrono::duration<double>(setup.untilIdleS));
   Clock::time_point lastNews = Clock::now();
@@ -259,12 +268,13 @@ std::vector<LogContact> RunLiveHeadless(const LiveSetup& setup, const HomeStatio
   for (;;) {
     const Clock::time_point now = Clock::now();
     const auto idleLeft = std::chrono::duration_cast<milliseconds>(lastNews + idleFor - now);
-    if (idleLeft.count() <= 0) break;
+    // What woke the run together with the stop is taken first.
+    if (idleLeft.count() <= 0 || StopAsked()) break;
     milliseconds wait = noteWake < milliseconds(0) ? idleLeft : std::min(noteWake, idleLeft);
     if (pictureBehind) {
       wait = std::min(wait, std::chrono::duration_cast<milliseconds>(lastPicture + kPictureInterval - now));
     }
-    if (WaitReadable(session.fds(), wait) && session.TakeInput()) {
+    if (WaitReadable(fds, wait) && session.TakeInput()) {
       lastNews = Clock::now();
       pictureBehind = true;
     }
@@ -276,6 +286,7 @@ std::vector<LogContact> RunLiveHeadless(const LiveSetup& setup, const HomeStatio
     const std::string text = JoinedNotes(session.Notes());
     if (notes.Due(text, Clock::now(), noteWake)) std::cerr << text << std::flush;
   }
+  EndingNow();
   session.WaitForTheRotator();
   // The last word on the notes, however soon after the one before.
   if (const std::string text = JoinedNotes(session.Notes()); notes.Changed(text)) std::cerr << text << std::flush;

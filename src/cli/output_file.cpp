@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -33,21 +34,13 @@ sigset_t StopSignals() {
   return set;
 }
 
-// Keeps the stop signals away while the table of temporary files changes, so that
-// the handler never sees half a name, and never misses a file just made.
-class StopSignalsHeld {
- public:
-  StopSignalsHeld() {
-    const sigset_t set = StopSignals();
-    ::pthread_sigmask(SIG_BLOCK, &set, &previous_);
-  }
-  ~StopSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-  StopSignalsHeld(const StopSignalsHeld&) = delete;
-  StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
-
- private:
-  sigset_t previous_;
-};
+// Whether `signal` still does what it does by default, so that a handler of ours
+// takes nothing from the user (nohup, a background job) or from the tool.
+bool AtDefault(int signal) {
+  struct sigaction current {};
+  if (::sigaction(signal, nullptr, &current) != 0) return false;
+  return (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_DFL;
+}
 
 extern "C" void RemoveTemporariesAndStop(int signal) {
   RemoveTemporaryFiles();
@@ -63,15 +56,41 @@ void RemoveTemporariesOnStopSignals() {
   if (installed) return;
   installed = true;
   for (const int signal : kStopSignals) {
-    struct sigaction current {};
-    if (::sigaction(signal, nullptr, &current) != 0) continue;
-    if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) continue;
+    if (!AtDefault(signal)) continue;
     struct sigaction action {};
     action.sa_handler = RemoveTemporariesAndStop;
     action.sa_mask = StopSignals();
     action.sa_flags = SA_RESETHAND;
     ::sigaction(signal, &action, nullptr);
   }
+}
+
+// The state of a run that ends by itself when asked: asked once, a stop signal
+// wakes the run through the pipe; asked again, or while the run ends, it ends the
+// process as it would have without us.
+enum StopState : int { kRunning, kStopAsked, kEnding };
+std::atomic<int> stopState{kRunning};
+static_assert(std::atomic<int>::is_always_lock_free, "read and written by a signal handler");
+int stopPipeIn = -1;
+
+extern "C" void AskToStop(int signal) {
+  const int savedErrno = errno;
+  if (stopState.exchange(kStopAsked) == kRunning) {
+    const char byte = 0;
+    if (::write(stopPipeIn, &byte, 1) < 0) {
+      // The pipe's one byte is enough: it stays readable.
+    }
+    errno = savedErrno;
+    return;
+  }
+  RemoveTemporaryFiles();
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  ::sigemptyset(&byDefault.sa_mask);
+  ::sigaction(signal, &byDefault, nullptr);
+  // Held while the handler runs: it ends the process once the handler returns.
+  ::raise(signal);
+  errno = savedErrno;
 }
 
 // Call with the stop signals held. -1 when there is no room or the name is too long.
@@ -128,6 +147,41 @@ int MoveInto(const fs::path& from, const fs::path& to, bool replace) {
 }
 
 }  // namespace
+
+StopSignalsHeld::StopSignalsHeld() {
+  const sigset_t set = StopSignals();
+  ::pthread_sigmask(SIG_BLOCK, &set, &previous_);
+}
+
+StopSignalsHeld::~StopSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+
+int AskToStopOnSignals() {
+  static int stopPipeOut = -1;
+  if (stopPipeOut >= 0) return stopPipeOut;
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return -1;
+  stopPipeOut = ends[0];
+  stopPipeIn = ends[1];
+  for (const int signal : {SIGINT, SIGTERM}) {
+    // Our outputs' own handler does what the second signal does.
+    struct sigaction current {};
+    if (!AtDefault(signal) && (::sigaction(signal, nullptr, &current) != 0 ||
+                               current.sa_handler != RemoveTemporariesAndStop)) {
+      continue;
+    }
+    struct sigaction action {};
+    action.sa_handler = AskToStop;
+    action.sa_mask = StopSignals();
+    // The notes on standard error are not cut short by a signal; poll still wakes.
+    action.sa_flags = SA_RESTART;
+    ::sigaction(signal, &action, nullptr);
+  }
+  return stopPipeOut;
+}
+
+bool StopAsked() { return stopState.load() == kStopAsked; }
+
+void EndingNow() { stopState.store(kEnding); }
 
 std::string CannotWrite(const std::string& file, int errorNumber) {
   return "cannot write " + file + ": " + std::generic_category().message(errorNumber);

@@ -5,6 +5,8 @@
 // mode (and, where the system lets us, the owner) of the file it replaces. The
 // temporary file goes when the run is stopped by SIGINT, SIGTERM or SIGHUP.
 
+#include <signal.h>
+
 #include <array>
 #include <filesystem>
 #include <functional>
@@ -71,6 +73,31 @@ bool WriteFileWhole(const std::filesystem::path& file, std::string_view bytes, s
 // tools get handlers for SIGINT, SIGTERM and SIGHUP that do it as soon as they
 // write their first temporary file, unless the signal is ignored or handled.
 void RemoveTemporaryFiles();
+
+// Keeps SIGINT, SIGTERM and SIGHUP from the calling thread while it lives. The
+// table of temporary files changes under it; a thread started under it never
+// takes them, so they come to a thread that holds them while the table changes.
+class StopSignalsHeld {
+ public:
+  StopSignalsHeld();
+  ~StopSignalsHeld();
+  StopSignalsHeld(const StopSignalsHeld&) = delete;
+  StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+// For a tool that ends by itself with work to finish: SIGINT and SIGTERM from now
+// on ask it to end rather than end it. The first makes the returned descriptor
+// readable (-1: no pipe to be had, the signals left as they were) and StopAsked()
+// true. One after that, or after EndingNow(), ends the process at once by that
+// signal, its temporary files removed first. A signal ignored at the start (nohup,
+// a background job) stays ignored.
+int AskToStopOnSignals();
+bool StopAsked();
+// The run is ending: a stop signal from now on ends it at once.
+void EndingNow();
 
 // A stream into `fd` through WriteAll, a buffer at a time: a full non-blocking
 // pipe is waited for. After a failed write the stream is bad and failure() gives

@@ -283,6 +283,11 @@ struct Tool {
 const Tool kTools[] = {
     {{kReplay, "--keys", kRoad, "--screens", "shots", "--log", "run.jsonl"}, {"STATION.DAT"}},
     {{kLogTool, "log.adi", "--png", "map.png", "--table", "table.json", "--format", "json"}, {"STATION.DAT", "log.adi"}},
+    // SIGINT and SIGTERM end the live mode as its quiet spell does, but during its
+    // end they end it at once.
+    {{kLogTool, "--follow", "log.adi", "--png", "map.png", "--until-idle", "0.2", "--table", "table.csv", "--format",
+      "csv"},
+     {"STATION.DAT", "log.adi"}},
 };
 
 void WriteInputs(const ScratchDirectory& dir) {
@@ -362,7 +367,7 @@ TEST(OutputsTest, ARunStoppedAtAnyMomentLeavesEachOutputOldOrNewWhole) {
   const int signals[] = {SIGINT, SIGTERM, SIGHUP};
   std::vector<Run> runs;
   for (int i = 0; i < kRuns; ++i) {
-    const std::size_t tool = static_cast<std::size_t>(i % 2);
+    const std::size_t tool = static_cast<std::size_t>(i) % std::size(kTools);
     const int outputs = static_cast<int>(newOutputs[tool].size());
     runs.push_back({tool, 1 + static_cast<int>(random() % static_cast<unsigned>(outputs)), signals[random() % 3], -1, {}});
   }

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,13 +39,9 @@ using std::chrono::seconds;
 const std::string kLogTool = KORVALINDE_BINARY_DIR "/app/korvalinde-log";
 constexpr std::uint32_t kHeardRgb = 0xFFFF55;  // colour 14 of the VGA palette
 constexpr int kMapRightPx = 395;
-// The quiet spell after which korvalinde-log ends counts from its start, so it must
-// outlast the start of the sender on the busiest machine the tests run on. It is the
-// one wait of these tests that no event ends; with 4 s, the multicast test failed
-// once while a dozen builds shared the machine.
-constexpr const char* kUntilIdle = "20";
-// For the tests that end korvalinde-log themselves once they have seen what they
-// wait for: a quiet spell no step of theirs comes near, however busy the machine.
+// The quiet spell of the tests that end korvalinde-log themselves, by SIGTERM, once
+// they have seen what they wait for: one that no step of theirs comes near, however
+// busy the machine.
 constexpr const char* kUntilStopped = "3600";
 
 std::string AdifField(const std::string& name, const std::string& value) {
@@ -122,9 +119,15 @@ int HeardPixels(const PngImage& image) {
 
 std::vector<std::string> LiveArgs(std::uint16_t udpPort, std::vector<std::string> more = {}) {
   std::vector<std::string> args = {kLogTool, "--udp", std::to_string(udpPort), "--png", "live.png",
-                                   "--until-idle", kUntilIdle, "--table", "table.txt"};
+                                   "--until-idle", kUntilStopped, "--table", "table.txt"};
   args.insert(args.end(), more.begin(), more.end());
   return args;
+}
+
+// Ends the run as Ctrl-C does; returns its exit status.
+std::optional<int> Stop(ChildProcess& live, int signal = SIGTERM) {
+  ::kill(live.pid(), signal);
+  return live.WaitFor(seconds(120));
 }
 
 void Send(const LiveDir& dir, const std::string& script, const std::string& to) {
@@ -143,14 +146,20 @@ TEST(LiveUdp, WorkedContactsAsTheLogToolDrawsThemAndHeardSquaresMarked) {
        "logged F5XYZ JN18 14074000 FT8 20261225 103000\nlogged SP5AB KO02 7074000 FT8 20261225 104000\n"
        "clear\nclose\n",
        "127.0.0.1:" + std::to_string(port));
-  ASSERT_EQ(live.WaitFor(seconds(60)), 0) << dir.Read("errors");
+  const PngImage reference = dir.LogToolPicture(Record("F5XYZ", "JN18", "103000") + Record("SP5AB", "KO02", "104000"));
+  const auto everyMarker = [](const PngImage& picture) {
+    for (const std::string square : {"JO62", "IN53", "JN18"}) {
+      if (HeardPixelsAround(picture, MarkerPixel(square)) < 5) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(WaitUntil(
+      [&] { return PictureMatches(dir / "live.png", reference) && everyMarker(ReadPng(dir / "live.png")); }));
+  ASSERT_EQ(Stop(live), 0) << dir.Read("errors");
 
   const PngImage picture = ReadPng(dir / "live.png");
-  EXPECT_TRUE(SameMapButMarkers(picture, dir.LogToolPicture(Record("F5XYZ", "JN18", "103000") +
-                                                             Record("SP5AB", "KO02", "104000"))));
-  for (const std::string square : {"JO62", "IN53", "JN18"}) {
-    EXPECT_GE(HeardPixelsAround(picture, MarkerPixel(square)), 5) << square;
-  }
+  EXPECT_TRUE(SameMapButMarkers(picture, reference));
+  EXPECT_TRUE(everyMarker(picture));
   EXPECT_LE(HeardPixels(picture), 3 * 13);
   const std::string table = dir.Read("table.txt");
   EXPECT_NE(table.find("F5XYZ       20261225  103000  20m    FT8    JN18LL"), std::string::npos) << table;
@@ -168,7 +177,9 @@ TEST(LiveUdp, ThePanelShowsTheLatestContactAsTheProgramShowsATypedLocator) {
   ASSERT_TRUE(WaitUntil([&] { return UdpPortBound(port); }));
   Send(dir, "logged F5XYZ JN18 14074000 FT8 20261225 103000\nlogged LA1AB JP64 14074000 FT8 20261225 104000\n",
        "127.0.0.1:" + std::to_string(port));
-  ASSERT_EQ(live.WaitFor(seconds(60)), 0) << dir.Read("errors");
+  const PngImage both = dir.LogToolPicture(Record("F5XYZ", "JN18", "103000") + Record("LA1AB", "JP64", "104000"));
+  EXPECT_TRUE(WaitUntil([&] { return PictureMatches(dir / "live.png", both); }));
+  ASSERT_EQ(Stop(live), 0) << dir.Read("errors");
   // The key reads: the title; six characters, Enter and the answer, twice: the 17th
   // is the answer to the question after the second locator.
   ASSERT_EQ(RunChild({KORVALINDE_BINARY_DIR "/app/korvalinde-replay", "--keys", " JN18LL<Enter>JJP64LL<Enter>NN",
@@ -208,17 +219,20 @@ TEST(LiveUdp, MulticastGroupSharedWithAnotherListener) {
   ::inet_pton(AF_INET, "127.0.0.1", &join.imr_address);
   ASSERT_EQ(::setsockopt(other, IPPROTO_IP, IP_ADD_MEMBERSHIP, &join, sizeof join), 0);
 
-  ChildProcess live({kLogTool, "--udp", group, "--png", "live.png", "--until-idle", kUntilIdle, "--table", "table.txt"},
+  ChildProcess live({kLogTool, "--udp", group, "--png", "live.png", "--until-idle", kUntilStopped, "--table",
+                     "table.txt"},
                     {.dir = dir.path(), .stderrFile = "errors"});
   ASSERT_TRUE(WaitUntil([&] { return UdpSocketsOnPort(port) == 2; }));
   Send(dir, "logged F5XYZ JN18 14074000 FT8 20261225 103000\n", group);
-  ASSERT_EQ(live.WaitFor(seconds(60)), 0) << dir.Read("errors");
+  const PngImage reference = dir.LogToolPicture(Record("F5XYZ", "JN18", "103000"));
+  EXPECT_TRUE(WaitUntil([&] { return PictureMatches(dir / "live.png", reference); }));
+  ASSERT_EQ(Stop(live), 0) << dir.Read("errors");
 
   pollfd entry{other, POLLIN, 0};
   EXPECT_EQ(::poll(&entry, 1, 5000), 1);
   ::close(other);
   EXPECT_NE(dir.Read("table.txt").find("F5XYZ"), std::string::npos);
-  EXPECT_TRUE(SameMapButMarkers(ReadPng(dir / "live.png"), dir.LogToolPicture(Record("F5XYZ", "JN18", "103000"))));
+  EXPECT_TRUE(SameMapButMarkers(ReadPng(dir / "live.png"), reference));
 }
 
 
@@ -453,6 +467,12 @@ class Rotctld {
   ChildProcess process_;
 };
 
+// With a rotator that holds its answer as long as the test needs: no timeout
+// comes first.
+std::vector<std::string> HeldRotatorArgs(std::uint16_t udpPort, const HeldRotator& rotator) {
+  return LiveArgs(udpPort, {"--rotator", std::to_string(rotator.port()), "--rotator-timeout", "600"});
+}
+
 int BearingFromStation(const std::string& locator) {
   // examples/STATION.DAT: JO52AH at 10 E, 52.3 N.
   return ComputePath({10, 52.3}, TargetFromText(locator).position).bearingDeg;
@@ -473,7 +493,7 @@ TEST(LiveRotator, TurnedToEachNewContactsBearing) {
   EXPECT_TRUE(rotator.ReachesBearing(first)) << first;
   Send(dir, "decode CQ SM1XY JO97\nlogged SM2CD JP70 14074000 FT8 20261225 104000\n", to);
   EXPECT_TRUE(rotator.ReachesBearing(second)) << second;
-  ASSERT_EQ(live.WaitFor(seconds(120)), 0) << dir.Read("errors");
+  ASSERT_EQ(Stop(live), 0) << dir.Read("errors");
   const std::string prefix = "korvalinde-log: rotator 127.0.0.1:" + std::to_string(rotator.port()) + ": turning to ";
   EXPECT_NE(dir.Read("errors").find(prefix + std::to_string(second) + ", now at "), std::string::npos)
       << dir.Read("errors");
@@ -486,7 +506,7 @@ TEST(LiveRotator, TheMapGoesOnWhileTheRotatorHoldsItsAnswerAndTheLatestBearingWi
   LiveDir dir;
   HeldRotator rotator;
   const std::uint16_t port = FreePort(SOCK_DGRAM);
-  ChildProcess live(LiveArgs(port, {"--rotator", std::to_string(rotator.port()), "--rotator-timeout", "600"}),
+  ChildProcess live(HeldRotatorArgs(port, rotator),
                     {.dir = dir.path(), .stderrFile = "errors"});
   ASSERT_TRUE(WaitUntil([&] { return UdpPortBound(port); }));
   const std::string to = "127.0.0.1:" + std::to_string(port);
@@ -500,7 +520,7 @@ TEST(LiveRotator, TheMapGoesOnWhileTheRotatorHoldsItsAnswerAndTheLatestBearingWi
   ASSERT_TRUE(rotator.Answer(first));
   ASSERT_EQ(rotator.NextTurn(), "P " + std::to_string(last) + " 0");
   ASSERT_TRUE(rotator.Answer(last));
-  ASSERT_EQ(live.WaitFor(seconds(120)), 0) << dir.Read("errors");
+  ASSERT_EQ(Stop(live), 0) << dir.Read("errors");
   EXPECT_EQ(rotator.connections(), 2);
   const std::string errors = dir.Read("errors");
   const std::string turned = "korvalinde-log: rotator 127.0.0.1:" + std::to_string(rotator.port()) + ": turning to ";
@@ -528,13 +548,53 @@ TEST(LiveRotator, ARotatorThatCannotTurnGivesANote) {
     ASSERT_TRUE(WaitUntil([&] { return UdpPortBound(port); }));
     Send(dir, "logged LA1AB JP64 14074000 FT8 20261225 103000\n", "127.0.0.1:" + std::to_string(port));
     c.answer();
-    ASSERT_EQ(live.WaitFor(seconds(60)), 0) << dir.Read("errors");
+    // Drawn, so the turn was asked for: the end waits for its answer or its timeout.
+    const PngImage drawn = dir.LogToolPicture(Record("LA1AB", "JP64", "103000"));
+    EXPECT_TRUE(WaitUntil([&] { return PictureMatches(dir / "live.png", drawn); }));
+    ASSERT_EQ(Stop(live), 0) << dir.Read("errors");
     EXPECT_EQ(dir.Read("errors"), "korvalinde-log: rotator 127.0.0.1:" + std::to_string(c.port) + ": not turned to " +
                                       std::to_string(BearingFromStation("JP64LL")) + " " + c.why + "\n");
     EXPECT_NE(dir.Read("table.txt").find("LA1AB"), std::string::npos);
   }
 }
 
+
+// Ctrl-C ends the run as the quiet spell does: the rotator's answer waited for,
+// the last note, the picture and the table. A stop signal while it ends that way
+// (here while the rotator holds its answer) ends it at once, by the signal, with
+// the picture whole as it was written last, no table and no temporary file.
+TEST(LiveStop, CtrlCEndsWithTheTableAndASecondStopSignalAtOnce) {
+  for (const bool again : {false, true}) {
+    SCOPED_TRACE(again ? "stopped again while ending" : "stopped once");
+    LiveDir dir;
+    HeldRotator rotator;
+    const std::uint16_t port = FreePort(SOCK_DGRAM);
+    ChildProcess live(HeldRotatorArgs(port, rotator),
+                      {.dir = dir.path(), .stderrFile = "errors"});
+    ASSERT_TRUE(WaitUntil([&] { return UdpPortBound(port); }));
+    Send(dir, "logged LA1AB JP64 14074000 FT8 20261225 103000\n", "127.0.0.1:" + std::to_string(port));
+    const int bearing = BearingFromStation("JP64LL");
+    ASSERT_EQ(rotator.NextTurn(), "P " + std::to_string(bearing) + " 0");
+    const PngImage drawn = dir.LogToolPicture(Record("LA1AB", "JP64", "103000"));
+    EXPECT_TRUE(WaitUntil([&] { return PictureMatches(dir / "live.png", drawn); }));
+    ASSERT_EQ(::kill(live.pid(), SIGINT), 0);
+    if (again) {
+      EXPECT_EQ(Stop(live, SIGTERM), 128 + SIGTERM);
+      EXPECT_FALSE(fs::exists(dir / "table.txt"));
+      EXPECT_TRUE(PictureMatches(dir / "live.png", drawn));
+      for (const fs::directory_entry& entry : fs::directory_iterator(dir.path())) {
+        EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+      }
+      continue;
+    }
+    ASSERT_TRUE(rotator.Answer(bearing));
+    ASSERT_EQ(live.WaitFor(seconds(120)), 0) << dir.Read("errors");
+    EXPECT_NE(dir.Read("table.txt").find("LA1AB"), std::string::npos) << dir.Read("table.txt");
+    EXPECT_TRUE(PictureMatches(dir / "live.png", drawn));
+    EXPECT_NE(dir.Read("errors").find("turning to " + std::to_string(bearing) + ", now at "), std::string::npos)
+        << dir.Read("errors");
+  }
+}
 
 // The program itself, replayed: the antenna follows each typed locator's path,
 // through the driver's observer of the path shown.
