@@ -223,7 +223,7 @@ void AdiReader::EndRecord() {
 
 void AdiReader::EmitPending() {
   pending_.number = ++records_;
-  sink_(std::move(pending_));
+  sink_(pending_);
 }
 
 void AdiReader::ClearPending() {

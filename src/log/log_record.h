@@ -105,7 +105,8 @@ class FieldCollector {
   std::uint64_t length_ = 0;
 };
 
-// Called once for each record as soon as it is complete, in file order.
-using RecordSink = std::function<void(LogRecord record)>;
+// Called once for each record as soon as it is complete, in file order. The record
+// is the reader's own, valid during the call: a sink that keeps it copies it.
+using RecordSink = std::function<void(const LogRecord& record)>;
 
 }  // namespace korvalinde
