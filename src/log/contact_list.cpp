@@ -6,14 +6,13 @@
 #include <string_view>
 
 #include "geometry/long_path.h"
-#include "locator/locator_entry.h"
 
 namespace korvalinde {
 namespace {
 
 constexpr std::size_t kChunkBytes = 1 << 20;
 
-enum Flags : std::uint8_t { kHasPosition = 1, kOnMap = 2, kDuplicate = 4, kRecordStation = 8, kOwnPosition = 16 };
+enum Flags : std::uint8_t { kHasPosition = 1, kOnMap = 2, kDuplicate = 4, kRecordStation = 8 };
 
 // How a contact's grid became its locator, as one byte.
 constexpr std::string_view kGridRules[] = {"", "given", "cut", "square", "vucc"};
@@ -72,11 +71,8 @@ void ContactList::Add(const LogContact& contact) {
   std::string& record = record_;
   record.clear();
   PutNumber(record, contact.number);
-  // A VUCC centre is no subsquare's centre: its position is kept as it is.
-  const bool ownPosition = contact.hasPosition && contact.gridRule == "vucc";
   record += static_cast<char>((contact.hasPosition ? kHasPosition : 0) | (contact.onMap ? kOnMap : 0) |
-                              (contact.duplicate ? kDuplicate : 0) | (contact.recordStation ? kRecordStation : 0) |
-                              (ownPosition ? kOwnPosition : 0));
+                              (contact.duplicate ? kDuplicate : 0) | (contact.recordStation ? kRecordStation : 0));
   record += static_cast<char>(GridRuleNumber(contact.gridRule));
   for (const std::string* text : {&contact.call, &contact.qsoDate, &contact.timeOn, &contact.band, &contact.mode,
                                   &contact.submode, &contact.grid, &contact.claimedPoints,
@@ -92,9 +88,12 @@ void ContactList::Add(const LogContact& contact) {
     PutText(record, contact.recordStation->locatorText);
     PutPosition(record, contact.recordStation->position);
   }
-  // The locator gives the position again, as it gave it first.
-  if (contact.hasPosition) PutText(record, contact.locator);
-  if (ownPosition) PutPosition(record, contact.target.position);
+  // The position kept as it is (a VUCC centre is no subsquare's centre), rather
+  // than worked out from the locator again for every use of the list.
+  if (contact.hasPosition) {
+    PutText(record, contact.locator);
+    PutPosition(record, contact.target.position);
+  }
   const auto [note, added] = noteNumbers_.try_emplace(contact.note, static_cast<std::uint32_t>(notes_.size()));
   if (added) notes_.push_back(contact.note);
   PutNumber(record, note->second);
@@ -170,8 +169,10 @@ void ContactList::Iterator::Decode() {
   c.points = 0;
   if (c.hasPosition) {
     TakeText(bytes, at, c.locator);
-    c.target = TargetFromText(c.locator);
-    if ((flags & kOwnPosition) != 0) c.target.position = TakePosition(bytes, at);
+    // The locator is its six characters already, in upper case.
+    std::copy_n(c.locator.begin(), std::min(c.locator.size(), c.target.locator.size()), c.target.locator.begin());
+    c.target.locatorText = c.locator;
+    c.target.position = TakePosition(bytes, at);
   }
   c.note = list_->notes_[TakeNumber(bytes, at)];
   if (list_->home_) {
