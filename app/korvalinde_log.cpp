@@ -191,7 +191,7 @@ ReadLog ReadLogFile(const std::string& path, const ContactSelection& selection =
     if (tooLong) return;
     log.station.Take(record);
     if (forWriteBack) log.writeBack.push_back(WriteBackRecordOf(record));
-    const LogContact contact = ContactFromRecord(record);
+    const LogContact contact = ContactFromRecord(record, &log.station);
     NoteWhatTheLogHolds(log, contact, selection);
     if (selection.Selects(contact)) log.contacts.Add(contact);
   });

@@ -101,7 +101,7 @@ void BM_ReadComputeAndTable(benchmark::State& state) {
     LogStation station;
     LogReader reader([&](const LogRecord& record) {
       station.Take(record);
-      contacts.Add(ContactFromRecord(record));
+      contacts.Add(ContactFromRecord(record, &station));
     });
     Read(log, reader);
     const HomeStation home = *station.station();

@@ -159,7 +159,7 @@ std::string PositionToLocator(GeoPoint position) {
   return locator;
 }
 
-LogContact ContactFromRecord(const LogRecord& record) {
+LogContact ContactFromRecord(const LogRecord& record, const LogStation* station) {
   LogContact contact;
   contact.number = record.number;
   contact.call = record.call;
@@ -171,7 +171,9 @@ LogContact ContactFromRecord(const LogRecord& record) {
   contact.grid = record.gridsquare;
   contact.claimedPoints = record.claimedPoints;
   contact.duplicate = record.duplicate;
-  if (!record.myGridsquare.empty() || !record.myLat.empty() || !record.myLon.empty()) {
+  if (const HomeStation* first = station ? station->FirstStationNamedBy(record) : nullptr) {
+    contact.recordStation = *first;
+  } else if (!record.myGridsquare.empty() || !record.myLat.empty() || !record.myLon.empty()) {
     OwnPosition own = OwnPositionOf(record);
     if (own.problem.empty()) {
       contact.recordStation = std::move(own.station);
@@ -242,13 +244,17 @@ void ComputePaths(std::vector<LogContact>& contacts, const HomeStation& home, bo
   for (LogContact& contact : contacts) ComputeContactPaths(contact, home, fromHome, recordStations);
 }
 
+const HomeStation* LogStation::FirstStationNamedBy(const LogRecord& record) const {
+  const bool same = station_ && record.myGridsquare == firstGridsquare_ && record.myLat == firstLat_ &&
+                    record.myLon == firstLon_;
+  return same ? &*station_ : nullptr;
+}
+
 void LogStation::Take(const LogRecord& record) {
   if (!problem_.empty()) return;
   if (record.myGridsquare.empty() && record.myLat.empty() && record.myLon.empty()) return;
   // Most logs name the same station in every record, in the same words.
-  if (station_ && record.myGridsquare == firstGridsquare_ && record.myLat == firstLat_ && record.myLon == firstLon_) {
-    return;
-  }
+  if (FirstStationNamedBy(record)) return;
   OwnPosition own = OwnPositionOf(record);
   if (!own.problem.empty()) {
     problem_ = std::move(own.problem);

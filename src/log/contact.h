@@ -64,8 +64,12 @@ struct LogContact {
   std::string note;  // why the contact is not on the map; empty when it is
 };
 
-// The contact of a record, without its path yet.
-LogContact ContactFromRecord(const LogRecord& record);
+class LogStation;
+
+// The contact of a record, without its path yet. With `station`, the log's station
+// that has taken the record already, a record's own station that repeats the first
+// record's is not worked out again.
+LogContact ContactFromRecord(const LogRecord& record, const LogStation* station = nullptr);
 
 // Fills in the short and the long path for every contact with a position, on the
 // map or not: from `home`, or with `recordStations` from the record's own station
@@ -84,6 +88,9 @@ class LogStation {
   const std::optional<HomeStation>& station() const { return station_; }
   // The first disagreement or unreadable own position; empty when there is none.
   const std::string& problem() const { return problem_; }
+  // The first record's own station when `record` names it in the same words; null
+  // when it names another, or none.
+  const HomeStation* FirstStationNamedBy(const LogRecord& record) const;
 
  private:
   std::optional<HomeStation> station_;
@@ -120,7 +127,7 @@ struct LogContacts {
 
   void Take(const LogRecord& record) {
     station.Take(record);
-    contacts.push_back(ContactFromRecord(record));
+    contacts.push_back(ContactFromRecord(record, &station));
   }
 };
 
