@@ -54,8 +54,6 @@ class LiveSession {
       if (!udp_) throw LiveFailure{2, error};
     }
     if (setup.rotator) {
-      // The stop signals are for the thread that writes the outputs, never the rotator's.
-      const StopSignalsHeld held;
       rotator_ = std::make_unique<RotatorWorker>(*setup.rotator, setup.rotatorTimeout);
     }
     Restart();

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "cli/host_port.h"
+#include "cli/output_file.h"
 
 namespace korvalinde {
 namespace {
@@ -193,6 +194,9 @@ RotatorWorker::RotatorWorker(RotatorAddress address, std::chrono::milliseconds t
       answerFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
       stopFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
   if (answerFd_ < 0 || stopFd_ < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
+  // The stop signals are for the thread that writes the outputs, never this one: the
+  // new thread takes the signal mask held here.
+  const StopSignalsHeld held;
   thread_ = std::thread([this] { Run(); });
 }
 
