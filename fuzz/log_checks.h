@@ -27,7 +27,7 @@ inline bool SameRecord(const LogRecord& a, const LogRecord& b) {
   return a.number == b.number && a.call == b.call && a.qsoDate == b.qsoDate && a.timeOn == b.timeOn &&
          a.band == b.band && a.mode == b.mode && a.gridsquare == b.gridsquare && a.myGridsquare == b.myGridsquare &&
          a.myLat == b.myLat && a.myLon == b.myLon && a.claimedPoints == b.claimedPoints &&
-         a.duplicate == b.duplicate && a.gridsquareName == b.gridsquareName && a.problem == b.problem;
+         a.duplicate == b.duplicate && a.duplicateMark == b.duplicateMark && a.gridsquareName == b.gridsquareName && a.problem == b.problem;
 }
 
 inline void CheckRecords(const std::vector<LogRecord>& whole, const std::vector<LogRecord>& chunked) {
@@ -37,7 +37,7 @@ inline void CheckRecords(const std::vector<LogRecord>& whole, const std::vector<
     Check(SameRecord(r, chunked[i]));
     Check(r.number == i + 1);
     for (const std::string* field : {&r.call, &r.qsoDate, &r.timeOn, &r.band, &r.mode, &r.gridsquare,
-                                     &r.myGridsquare, &r.myLat, &r.myLon, &r.claimedPoints}) {
+                                     &r.myGridsquare, &r.myLat, &r.myLon, &r.claimedPoints, &r.duplicateMark}) {
       Check(field->size() <= kMaxFieldBytes);
     }
   }

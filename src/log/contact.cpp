@@ -170,7 +170,7 @@ LogContact ContactFromRecord(const LogRecord& record, const LogStation* station)
   contact.submode = record.submode;
   contact.grid = record.gridsquare;
   contact.claimedPoints = record.claimedPoints;
-  contact.duplicate = record.duplicate;
+  contact.duplicate = record.duplicate || EqualsIgnoringAsciiCase(WithoutPadding(record.duplicateMark), "D");
   if (const HomeStation* first = station ? station->FirstStationNamedBy(record) : nullptr) {
     contact.recordStation = *first;
   } else if (!record.myGridsquare.empty() || !record.myLat.empty() || !record.myLon.empty()) {

@@ -11,7 +11,7 @@ struct NamedField {
   LogField field;
 };
 
-constexpr std::array<NamedField, 13> kKeptFields = {{
+constexpr std::array<NamedField, 15> kKeptFields = {{
     {"CALL", LogField::kCall},
     {"QSO_DATE", LogField::kQsoDate},
     {"TIME_ON", LogField::kTimeOn},
@@ -25,6 +25,8 @@ constexpr std::array<NamedField, 13> kKeptFields = {{
     {"VUCC_GRIDS", LogField::kVuccGrids},
     {"DISTANCE", LogField::kDistance},
     {"ANT_AZ", LogField::kAntAz},
+    {"APP_KORVALINDE_EDI_POINTS", LogField::kClaimedPoints},
+    {"APP_KORVALINDE_EDI_DUPLICATE", LogField::kDuplicateMark},
 }};
 
 }  // namespace
@@ -84,6 +86,8 @@ std::string& FieldValue(LogRecord& record, LogField field) {
     case LogField::kVuccGrids: return record.vuccGrids;
     case LogField::kDistance: return record.distance;
     case LogField::kAntAz: return record.antAz;
+    case LogField::kClaimedPoints: return record.claimedPoints;
+    case LogField::kDuplicateMark: return record.duplicateMark;
     case LogField::kNone: break;
   }
   return record.problem;  // never reached: kNone is never collected

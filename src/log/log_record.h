@@ -41,8 +41,11 @@ struct LogRecord {
   std::string distance;  // DISTANCE (km) and ANT_AZ (degrees), as the log gives them
   std::string antAz;
   // What the EDI form adds: the QSO points the log claims, and the duplicate mark.
+  // An EDI log written back as ADIF carries them in fields of this program's own,
+  // read in again as the mark's text.
   std::string claimedPoints;
   bool duplicate = false;
+  std::string duplicateMark;
   // How a note names the contact's locator field.
   std::string_view gridsquareName = "GRIDSQUARE";
   // Of a tagged ADIF record: where its <EOR> tag stands (at the end of the stream
@@ -62,7 +65,7 @@ struct LogRecord {
 // The fields of a record that are kept; every other field is skipped unread.
 enum class LogField {
   kNone, kCall, kQsoDate, kTimeOn, kBand, kMode, kGridsquare, kMyGridsquare, kMyLat, kMyLon,
-  kSubmode, kVuccGrids, kDistance, kAntAz
+  kSubmode, kVuccGrids, kDistance, kAntAz, kClaimedPoints, kDuplicateMark
 };
 
 // A field's data is kept up to this many bytes; a longer value marks the record.

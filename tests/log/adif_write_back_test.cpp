@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -223,7 +224,12 @@ TEST(AdifWriteBackTest, AnEdiLogKeepsEveryPartOfItsQsoLines) {
               edi.call + edi.qsoDate + edi.timeOn + edi.band + edi.mode + edi.locator)
         << i;
     EXPECT_EQ(again.note.empty(), edi.note.empty()) << i;
+    // Read in again, the claim and the duplicate mark score as the EDI line's did.
+    EXPECT_EQ(again.claimedPoints, edi.claimedPoints) << i;
+    EXPECT_EQ(again.duplicate, edi.duplicate) << i;
   }
+  EXPECT_TRUE(std::any_of(sample.contacts.begin(), sample.contacts.end(),
+                          [](const LogContact& contact) { return contact.duplicate; }));
 
   const OtherFormBack crafted = WriteOtherFormBack(
       "[REG1TEST;1]\nPCall=DL0QXQ\nPWWLo=JO50WF\nPBand=432 MHz\n[QSORecords;3]\n"
@@ -239,6 +245,8 @@ TEST(AdifWriteBackTest, AnEdiLogKeepsEveryPartOfItsQsoLines) {
       {"APP_KORVALINDE_EDI_NEW_LOCATOR", "N"}, {"APP_KORVALINDE_EDI_NEW_DXCC", "N"},
       {"APP_KORVALINDE_EDI_DUPLICATE", "D"}};
   EXPECT_EQ(OtherFields(crafted.after[0]), first);
+  EXPECT_TRUE(ContactFromRecord(crafted.after[0]).duplicate);
+  EXPECT_FALSE(ContactFromRecord(crafted.after[1]).duplicate);
   EXPECT_EQ(ValueOf(crafted.after[1], "MODE") + " " + ValueOf(crafted.after[1], "APP_KORVALINDE_EDI_MODE"), "CW 4");
   // A line of the wrong number of fields is kept whole besides its parts.
   EXPECT_EQ(ValueOf(crafted.after[2], "APP_KORVALINDE_EDI_LINE"), "240907;1402;DL0QXC;1;59;003;59;014;;JO40;HF;0;;;;");

@@ -51,6 +51,15 @@ TEST(ContactSelectionTest, BandModeSubmodeAndDates) {
   }
 }
 
+// An EDI line's mixed modes (codes 3 and 4) are shown as "SSB/CW" and "CW/SSB".
+TEST(ContactSelectionTest, AMixedModeContactIsOneOfEitherMode) {
+  const LogContact mixed = Contact("2m", "SSB/CW", "", "20260103");
+  for (const char* mode : {"SSB", "cw", "SSB/CW"}) EXPECT_TRUE(ContactSelection{.mode = mode}.Selects(mixed)) << mode;
+  for (const char* mode : {"FM", "SSB/", "/CW", "S", "CW/SSB"}) {
+    EXPECT_FALSE(ContactSelection{.mode = mode}.Selects(mixed)) << mode;
+  }
+}
+
 TEST(ContactSelectionTest, IsoDatesOnly) {
   for (const char* good : {"2026-01-03", "2024-02-29", "2000-02-29", "2026-12-31", "2026-09-30"}) {
     std::string compact = good;
