@@ -27,17 +27,15 @@ constexpr std::array<BandEdge, 33> kBands = {{
     {300000, 7500000, "submm"},
 }};
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // Digits with an optional fraction after ',' or '.', from the front of `text`.
 bool ReadDecimal(std::string_view& text, double& value) {
   value = 0;
   std::size_t n = 0;
-  while (n < text.size() && IsDigit(text[n])) value = value * 10 + (text[n++] - '0');
+  while (n < text.size() && IsAsciiDigit(text[n])) value = value * 10 + (text[n++] - '0');
   if (n == 0) return false;
   if (n < text.size() && (text[n] == ',' || text[n] == '.')) {
     double scale = 0.1;
-    for (++n; n < text.size() && IsDigit(text[n]); ++n, scale /= 10) value += (text[n] - '0') * scale;
+    for (++n; n < text.size() && IsAsciiDigit(text[n]); ++n, scale /= 10) value += (text[n] - '0') * scale;
   }
   text.remove_prefix(n);
   return true;

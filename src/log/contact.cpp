@@ -7,6 +7,7 @@
 #include "geometry/long_path.h"
 #include "geometry/path.h"
 #include "locator/locator_entry.h"
+#include "pc/cp437.h"
 
 namespace korvalinde {
 namespace {
@@ -19,17 +20,14 @@ constexpr std::size_t kQuotedBytes = 16;
 
 std::string Quoted(std::string_view value) { return QuotedStart(value, kQuotedBytes); }
 
-
 // West longitudes held as 360 - W, as the program holds them.
 double EastToGeoLongitude(double east) { return east < 0 ? 360 + east : east; }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Between `least` and `most` digits from the front of `text`, as a number.
 bool TakeDigits(std::string_view& text, std::size_t least, std::size_t most, double& value) {
   std::size_t n = 0;
   value = 0;
-  while (n < text.size() && n < most && IsDigit(text[n])) value = value * 10 + (text[n++] - '0');
+  while (n < text.size() && n < most && IsAsciiDigit(text[n])) value = value * 10 + (text[n++] - '0');
   text.remove_prefix(n);
   return n >= least;
 }
@@ -170,7 +168,7 @@ LogContact ContactFromRecord(const LogRecord& record, const LogStation* station)
   contact.submode = record.submode;
   contact.grid = record.gridsquare;
   contact.claimedPoints = record.claimedPoints;
-  contact.duplicate = record.duplicate || EqualsIgnoringAsciiCase(WithoutPadding(record.duplicateMark), "D");
+  contact.duplicate = record.duplicate;
   if (const HomeStation* first = station ? station->FirstStationNamedBy(record) : nullptr) {
     contact.recordStation = *first;
   } else if (!record.myGridsquare.empty() || !record.myLat.empty() || !record.myLon.empty()) {

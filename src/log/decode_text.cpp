@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "pc/cp437.h"
+
 namespace korvalinde {
 namespace {
 
@@ -11,7 +13,6 @@ constexpr std::size_t kMaxModifierLetters = 4;
 constexpr std::size_t kModifierDigits = 3;
 
 bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::vector<std::string_view> Words(std::string_view text) {
   std::vector<std::string_view> words;
@@ -27,7 +28,7 @@ std::vector<std::string_view> Words(std::string_view text) {
 
 bool IsSquare(std::string_view word) {
   return word.size() == 4 && word != kSignOff && word[0] >= 'A' && word[0] <= 'R' && word[1] >= 'A' &&
-         word[1] <= 'R' && IsDigit(word[2]) && IsDigit(word[3]);
+         word[1] <= 'R' && IsAsciiDigit(word[2]) && IsAsciiDigit(word[3]);
 }
 
 // A call as the decoder prints it: letters, digits and strokes with at least one
@@ -39,7 +40,7 @@ bool IsCall(std::string_view word) {
   for (const char c : word) {
     if (IsUpper(c)) {
       letter = true;
-    } else if (IsDigit(c)) {
+    } else if (IsAsciiDigit(c)) {
       digit = true;
     } else if (c != '/') {
       return false;
@@ -55,7 +56,7 @@ bool IsCqModifier(std::string_view word) {
   bool digits = word.size() == kModifierDigits;
   for (const char c : word) {
     letters = letters && IsUpper(c);
-    digits = digits && IsDigit(c);
+    digits = digits && IsAsciiDigit(c);
   }
   return letters || digits;
 }

@@ -7,6 +7,7 @@
 
 #include "geometry/long_path.h"
 #include "log/adif_bands.h"
+#include "pc/cp437.h"
 
 namespace korvalinde {
 namespace {
@@ -14,22 +15,12 @@ namespace {
 // What a note or a problem quotes of a value.
 constexpr std::size_t kQuotedBytes = 24;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 std::string Quoted(std::string_view value) { return QuotedStart(value, kQuotedBytes); }
 
 // "007" as "7", "000" as "0".
 std::string WithoutLeadingZeros(std::string_view digits) {
   const std::size_t first = digits.find_first_not_of('0');
   return std::string(first == std::string_view::npos ? digits.substr(digits.size() - 1) : digits.substr(first));
-}
-
-bool AllDigits(std::string_view text) {
-  if (text.empty()) return false;
-  for (const char c : text) {
-    if (!IsDigit(c)) return false;
-  }
-  return true;
 }
 
 int NumberOf(std::string_view digits) {
@@ -57,20 +48,20 @@ int FullYear(int twoDigits, int contestYear) {
 // YYMMDD as the QSO line gives it (or YYYYMMDD, which some writers use), as ADIF's
 // YYYYMMDD; empty when it is neither or names no day.
 std::string AdifDate(std::string_view date, int contestYear) {
-  if (!AllDigits(date) || (date.size() != 6 && date.size() != 8)) return {};
+  if (!IsAsciiDigits(date) || (date.size() != 6 && date.size() != 8)) return {};
   std::string full(date);
   if (date.size() == 6) full = std::to_string(FullYear(NumberOf(date.substr(0, 2)), contestYear)) + full.substr(2);
   return IsCalendarDate(full) ? full : std::string();
 }
 
 bool IsTime(std::string_view time) {
-  return time.size() == 4 && AllDigits(time) && NumberOf(time.substr(0, 2)) < 24 && NumberOf(time.substr(2)) < 60;
+  return time.size() == 4 && IsAsciiDigits(time) && NumberOf(time.substr(0, 2)) < 24 && NumberOf(time.substr(2)) < 60;
 }
 
 // The year TDate starts in, 0 when it gives none.
 int ContestYear(std::string_view dates) {
   dates = WithoutPadding(dates);
-  if (dates.size() < 8 || !AllDigits(dates.substr(0, 8))) return 0;
+  if (dates.size() < 8 || !IsAsciiDigits(dates.substr(0, 8))) return 0;
   return NumberOf(dates.substr(0, 4));
 }
 
@@ -107,7 +98,7 @@ std::string ModeOfEdiCode(std::string_view code) {
   static constexpr std::array<std::string_view, 10> kModes = {
       "", "SSB", "CW", "SSB/CW", "CW/SSB", "AM", "FM", "RTTY", "SSTV", "ATV"};
   code = WithoutPadding(code);
-  if (code.size() == 1 && IsDigit(code.front())) return std::string(kModes[code.front() - '0']);
+  if (code.size() == 1 && IsAsciiDigit(code.front())) return std::string(kModes[code.front() - '0']);
   return std::string(code);
 }
 
@@ -182,7 +173,7 @@ void EdiReader::TakeSection(std::string_view line) {
     announced_ = semicolon == std::string_view::npos || close < semicolon
                      ? std::string()
                      : std::string(WithoutPadding(line.substr(semicolon + 1, close - semicolon - 1)));
-    if (!AllDigits(announced_)) {
+    if (!IsAsciiDigits(announced_)) {
       Note(LinePrefix() + Quoted(line) + " gives no number of QSO lines");
       announced_.clear();
     }
@@ -292,7 +283,7 @@ std::vector<RecordField> EdiReader::AdifFieldsOfQsoLine(const LogRecord& record,
     if (!value.empty()) adif.push_back({std::move(name), std::string(value)});
   };
   const auto number = [&](std::string_view name, std::string_view value) {
-    add(std::string(name) + (AllDigits(value) ? "" : "_STRING"), value);
+    add(std::string(name) + (IsAsciiDigits(value) ? "" : "_STRING"), value);
   };
   const std::string_view code = field(3);
   const bool modeCode = code.size() == 1 && code.front() >= '1' && code.front() <= '9';
@@ -305,7 +296,7 @@ std::vector<RecordField> EdiReader::AdifFieldsOfQsoLine(const LogRecord& record,
   number("STX", field(5));
   add("RST_RCVD", field(6));
   number("SRX", field(7));
-  const bool srxString = !field(7).empty() && !AllDigits(field(7));
+  const bool srxString = !field(7).empty() && !IsAsciiDigits(field(7));
   add(srxString ? "APP_KORVALINDE_EDI_EXCHANGE" : "SRX_STRING", field(8));
   add("GRIDSQUARE", field(9));
   if (ownLocatorUsable_) add("MY_GRIDSQUARE", header_.ownLocator);

@@ -115,6 +115,9 @@ void FieldCollector::Append(LogRecord& record, std::string_view bytes) {
 void FieldCollector::End(LogRecord& record) {
   if (field_ == LogField::kNone) return;
   if (length_ == 0) FieldValue(record, field_).clear();
+  if (field_ == LogField::kDuplicateMark) {
+    record.duplicate = EqualsIgnoringAsciiCase(WithoutPadding(record.duplicateMark), "D");
+  }
   if (length_ > kMaxFieldBytes) {
     NoteProblem(record, name_ + " is " + std::to_string(length_) + " bytes long, more than " +
                             std::to_string(kMaxFieldBytes));

@@ -41,8 +41,8 @@ struct LogRecord {
   std::string distance;  // DISTANCE (km) and ANT_AZ (degrees), as the log gives them
   std::string antAz;
   // What the EDI form adds: the QSO points the log claims, and the duplicate mark.
-  // An EDI log written back as ADIF carries them in fields of this program's own,
-  // read in again as the mark's text.
+  // An EDI log written back as ADIF carries them in fields of this program's own;
+  // read in again, the mark's text sets `duplicate` as the EDI line's "D" does.
   std::string claimedPoints;
   bool duplicate = false;
   std::string duplicateMark;

@@ -29,14 +29,6 @@ std::string LowerAscii(std::string_view text) {
   return lower;
 }
 
-bool IsDigits(std::string_view text) {
-  if (text.empty()) return false;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
-
 std::string_view WithoutLeadingZeros(std::string_view digits) {
   const std::size_t first = digits.find_first_not_of('0');
   return first == std::string_view::npos ? digits.substr(digits.size() - 1) : digits.substr(first);
@@ -181,7 +173,7 @@ void ScoreContact(LogContact& contact) {
   if (!contact.duplicate) contact.points = IaruPoints(own, contact.target.position);
   if (contact.claimedPoints.empty()) return;
   const std::string scored = std::to_string(contact.points);
-  if (IsDigits(contact.claimedPoints) && WithoutLeadingZeros(contact.claimedPoints) == scored) return;
+  if (IsAsciiDigits(contact.claimedPoints) && WithoutLeadingZeros(contact.claimedPoints) == scored) return;
   const std::string note = "claims " + contact.claimedPoints + " points, the rule gives " + scored +
                            (contact.duplicate ? " (a duplicate)" : "");
   contact.note = contact.note.empty() ? note : contact.note + "; " + note;

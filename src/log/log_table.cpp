@@ -21,20 +21,16 @@ constexpr std::array<std::string_view, 22> kCsvColumns = {
     "bearing_deg",  "long_path_km",  "long_path_bearing_deg",         "my_locator",
     "points",       "claimed_points", "note"};
 
-bool AllDigits(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // ADIF's YYYYMMDD as 2026-01-03; anything else as given.
 std::string IsoDate(std::string_view date) {
-  if (date.size() != 8 || !AllDigits(date)) return std::string(date);
+  if (date.size() != 8 || !IsAsciiDigits(date)) return std::string(date);
   const char iso[] = {date[0], date[1], date[2], date[3], '-', date[4], date[5], '-', date[6], date[7]};
   return std::string(iso, sizeof iso);
 }
 
 // HHMM as 07:00 and HHMMSS as 07:00:15; anything else as given.
 std::string IsoTime(std::string_view time) {
-  if ((time.size() != 4 && time.size() != 6) || !AllDigits(time)) return std::string(time);
+  if ((time.size() != 4 && time.size() != 6) || !IsAsciiDigits(time)) return std::string(time);
   const char iso[] = {time[0], time[1], ':', time[2], time[3], ':', time.size() == 6 ? time[4] : '0',
                       time.size() == 6 ? time[5] : '0'};
   return std::string(iso, time.size() == 6 ? 8 : 5);

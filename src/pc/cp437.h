@@ -45,6 +45,17 @@ std::string Cp437ToUtf8(std::string_view codes);
 constexpr char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 constexpr char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
+constexpr bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether a text is one or more ASCII digits.
+constexpr bool IsAsciiDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (const char c : text) {
+    if (!IsAsciiDigit(c)) return false;
+  }
+  return true;
+}
+
 // Whether two texts are the same but for the case of ASCII letters.
 constexpr bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

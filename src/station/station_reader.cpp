@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "pc/cp437.h"
 
 namespace korvalinde {
 namespace {
@@ -18,10 +19,8 @@ constexpr char kCtrlZ = 26;
 // The reader stops as soon as it has them.
 constexpr std::size_t kChunkBytes = 64 * 1024;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 std::size_t SkipDigits(std::string_view s, std::size_t i) {
-  while (i < s.size() && IsDigit(s[i])) ++i;
+  while (i < s.size() && IsAsciiDigit(s[i])) ++i;
   return i;
 }
 
